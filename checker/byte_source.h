@@ -1,0 +1,61 @@
+// Where the reader's bytes come from: a file on disk, or bytes in memory for
+// tests and fuzzing.
+
+#ifndef CHECKER_BYTE_SOURCE_H_
+#define CHECKER_BYTE_SOURCE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace checker {
+
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+
+  // Copies up to `capacity` bytes into `buffer` and returns how many it
+  // copied. 0 means the input has ended; a source that can no longer be read
+  // (an I/O error) ends there too.
+  // REQUIRES: capacity > 0.
+  virtual size_t Read(char* buffer, size_t capacity) = 0;
+};
+
+// A file opened by name. Closing it is destroying it.
+class FileSource final : public ByteSource {
+ public:
+  // Opens `name` for reading, the name used exactly as given. Returns null
+  // when the file cannot be opened or is a directory.
+  static std::unique_ptr<FileSource> Open(const std::string& name);
+
+  ~FileSource() override;
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  size_t Read(char* buffer, size_t capacity) override;
+
+ private:
+  explicit FileSource(int fd) : fd_(fd) {}
+  int fd_;
+};
+
+// Bytes held in memory, handed out at most `chunk` bytes per Read, so that a
+// test can put block boundaries anywhere.
+class MemorySource final : public ByteSource {
+ public:
+  // REQUIRES: `bytes` outlives the source; chunk > 0.
+  explicit MemorySource(std::string_view bytes, size_t chunk = SIZE_MAX)
+      : rest_(bytes), chunk_(chunk) {}
+
+  size_t Read(char* buffer, size_t capacity) override;
+
+ private:
+  std::string_view rest_;
+  size_t chunk_;
+};
+
+}  // namespace checker
+
+#endif  // CHECKER_BYTE_SOURCE_H_

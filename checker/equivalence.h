@@ -1,0 +1,104 @@
+// Triangle shapes in canonical order, and the index of the solutions seen so
+// far by their shapes.
+//
+// Two solutions are equivalent when they are made of the same triangle shapes,
+// each shape the same number of times. A solution's canonical row is its
+// shapes sorted by a, then b; two solutions are equivalent exactly when their
+// canonical rows are equal.
+
+#ifndef CHECKER_EQUIVALENCE_H_
+#define CHECKER_EQUIVALENCE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "checker/records.h"
+
+namespace checker {
+
+// True when x comes before y or equals it in the order by a, then b. It
+// admits equality, so it is no strict weak order: it must not be handed to
+// std::sort or any other standard algorithm as a comparator.
+inline bool inOrder(triangle x, triangle y) { return x.a < y.a || (x.a == y.a && x.b <= y.b); }
+
+inline bool equal(triangle x, triangle y) { return x.a == y.a && x.b == y.b; }
+
+// True when the rows have the same length and agree slot by slot.
+bool equal(std::span<const triangle> x, std::span<const triangle> y);
+
+// Puts a row of shapes into canonical order, in place.
+void sort(std::span<triangle> row);
+
+// Numbers every shape a triangle of the polygon of task size n can have,
+// 0, 1, 2, ... in canonical order, so that a canonical row is also a sorted
+// list of small codes. A shape (a, b) of that polygon has 1 <= a <= b and a
+// third arc n + 2 - a - b of at least b; even for the largest task size there
+// are fewer than 2^16 of them.
+class ShapeCodes {
+ public:
+  // REQUIRES: 0 <= n <= kMaxTaskSize.
+  explicit ShapeCodes(int32_t n);
+
+  // REQUIRES: t is the shape of a triangle of the polygon.
+  uint16_t Code(triangle t) const {
+    return static_cast<uint16_t>(first_code_[static_cast<size_t>(t.a)] + (t.b - t.a));
+  }
+
+  // The shape numbered `code`. REQUIRES: code < count().
+  triangle Shape(uint16_t code) const;
+
+  size_t count() const { return count_; }
+
+ private:
+  std::vector<int32_t> first_code_;  // indexed by a: the code of (a, a)
+  size_t count_ = 0;
+};
+
+// Replaces `row` with the canonical row of `triangles`: their codes, sorted.
+void CanonicalRow(const ShapeCodes& codes, std::span<const triangle> triangles,
+                  std::vector<uint16_t>& row);
+
+// The canonical rows of the solutions accepted so far, numbered 1, 2, ... in
+// the order they were added, found by a hash of the row. Rows are packed into
+// large blocks, so a row costs its codes (2 bytes a triangle) and its share of
+// the hash table, with no allocation of its own.
+class SolutionIndex {
+ public:
+  // Every row has `row_length` codes.
+  explicit SolutionIndex(size_t row_length);
+
+  SolutionIndex(const SolutionIndex&) = delete;
+  SolutionIndex& operator=(const SolutionIndex&) = delete;
+
+  // Returns the number of the stored row equal to `row`. When there is none,
+  // stores `row` as number size() + 1 and returns 0.
+  // REQUIRES: row.size() == row_length; size() < UINT32_MAX.
+  uint32_t FindOrAdd(std::span<const uint16_t> row);
+
+  // The row numbered `number`, 1 <= number <= size().
+  std::span<const uint16_t> Row(uint32_t number) const;
+
+  uint32_t size() const { return size_; }
+
+  // The bytes held for rows and the table, for benchmarks and tests.
+  size_t MemoryBytes() const;
+
+ private:
+  uint16_t* RowData(uint32_t index) const;
+  void Grow();
+
+  size_t row_length_;
+  uint32_t rows_per_block_shift_;  // log2 of the rows in a block
+  std::vector<std::unique_ptr<uint16_t[]>> blocks_;
+  uint32_t size_ = 0;
+  // Open addressing with linear probing. A slot is 0 when empty, otherwise
+  // the row's hash in its upper 32 bits and its number in the lower 32.
+  std::vector<uint64_t> slots_;
+};
+
+}  // namespace checker
+
+#endif  // CHECKER_EQUIVALENCE_H_

@@ -1,0 +1,63 @@
+// The polygon's geometry: cyclic lengths, crossing diagonals, and the small
+// ordering helpers the checks share.
+
+#ifndef CHECKER_GEOMETRY_H_
+#define CHECKER_GEOMETRY_H_
+
+#include <cstdint>
+#include <utility>
+
+#include "checker/records.h"
+
+namespace checker {
+
+// The cyclic length of vertex numbers u and v in the polygon of task size n
+// (n + 2 vertices): the smaller of |u - v| and n + 2 - |u - v|. For two
+// vertices it counts the sides on the shorter way round: 0 for u == v, 1 for
+// the ends of a side, 2 or more for the ends of a diagonal. Numbers that are
+// no vertex go through the same formula, so the result may be negative; it is
+// computed in 64 bits and never overflows.
+inline int64_t length(int32_t n, int32_t u, int32_t v) {
+  int64_t apart = static_cast<int64_t>(u) - v;
+  if (apart < 0) apart = -apart;
+  int64_t around = static_cast<int64_t>(n) + 2 - apart;
+  return apart < around ? apart : around;
+}
+
+// True when the diagonals e and f cross. With e's ends a < b and f's ends
+// c < d, whichever order the file wrote them in, they cross exactly when
+// a < c < b < d or c < a < d < b. Diagonals that share an end do not cross,
+// nor do equal ones. Numbers that are no vertex take part with their values.
+inline bool cross(diag e, diag f) {
+  auto [a, b] = std::minmax(e.u, e.v);
+  auto [c, d] = std::minmax(f.u, f.v);
+  return (a < c && c < b && b < d) || (c < a && a < d && d < b);
+}
+
+// Orders two values in place: afterwards x <= y.
+template <typename T>
+inline void sort(T& x, T& y) {
+  if (x > y) std::swap(x, y);
+}
+
+// Orders three values in place: afterwards x <= y <= z.
+template <typename T>
+inline void sort(T& x, T& y, T& z) {
+  sort(x, y);
+  sort(y, z);
+  sort(x, y);
+}
+
+// The shape of the triangle with corners p < q < r among the vertices 1 ...
+// n + 2: the shortest and the middle of its three cyclic side lengths.
+inline triangle shapeOf(int32_t n, int32_t p, int32_t q, int32_t r) {
+  int64_t x = length(n, p, q);
+  int64_t y = length(n, q, r);
+  int64_t z = length(n, r, p);
+  sort(x, y, z);
+  return {static_cast<int32_t>(x), static_cast<int32_t>(y)};
+}
+
+}  // namespace checker
+
+#endif  // CHECKER_GEOMETRY_H_

@@ -1,0 +1,121 @@
+#include "checker/reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace checker {
+
+namespace {
+
+constexpr char kCarriageReturn = 13;
+constexpr char kEndOfText = 26;
+
+inline bool IsSpace(char c) {
+  return c == ' ' || static_cast<unsigned char>(c - 9) < 5;  // 9 ... 13
+}
+
+inline bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+}  // namespace
+
+Reader::Reader(ByteSource& source, size_t block_size)
+    : source_(source), block_size_(block_size), buffer_(block_size + 1, 0) {
+  pos_ = end_ = buffer_.data();
+}
+
+bool Reader::Refill() {
+  while (!ended_) {
+    char* begin = buffer_.data();
+    size_t got = source_.Read(begin, block_size_);
+    if (got == 0) {
+      ended_ = true;
+      break;
+    }
+    char* end = begin + got;
+    if (char* stop = static_cast<char*>(std::memchr(begin, kEndOfText, got))) {
+      end = stop;
+      ended_ = true;
+    }
+    // Dropping carriage returns block by block is the same as dropping them
+    // from the whole input, and a block rarely holds any: memchr finds none
+    // and the block is left as it is.
+    if (std::memchr(begin, kCarriageReturn, static_cast<size_t>(end - begin)) != nullptr) {
+      end = std::remove(begin, end, kCarriageReturn);
+    }
+    *end = 0;
+    pos_ = begin;
+    end_ = end;
+    if (begin != end) return true;
+  }
+  pos_ = end_ = buffer_.data();
+  buffer_[0] = 0;
+  return false;
+}
+
+bool Reader::ReadInt(int32_t& target) {
+  if (failed_) return false;
+
+  for (;;) {
+    while (IsSpace(*pos_)) ++pos_;
+    if (pos_ != end_) break;
+    if (!Refill()) {
+      failed_ = true;
+      return false;
+    }
+  }
+
+  bool negative = false;
+  if (*pos_ == '+' || *pos_ == '-') {
+    negative = *pos_ == '-';
+    ++pos_;
+    if (pos_ == end_ && !Refill()) {
+      failed_ = true;
+      return false;
+    }
+  }
+
+  // The magnitude is kept no larger than 2^31, the largest that fits a
+  // negative value; one more digit beyond it already decides the failure,
+  // and since a failure is final the rest of the digits need not be looked at.
+  constexpr uint64_t kLimit = uint64_t{1} << 31;
+  uint64_t magnitude = 0;
+  bool any_digit = false;
+  bool at_end = false;
+  for (;;) {
+    while (IsDigit(*pos_)) {
+      magnitude = magnitude * 10 + static_cast<uint64_t>(*pos_ - '0');
+      if (magnitude > kLimit) {
+        failed_ = true;
+        return false;
+      }
+      any_digit = true;
+      ++pos_;
+    }
+    if (pos_ != end_) break;
+    if (!Refill()) {
+      at_end = true;
+      break;
+    }
+  }
+
+  if (!any_digit || magnitude > kLimit - (negative ? 0 : 1)) {
+    failed_ = true;
+    return false;
+  }
+  target = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude))
+                    : static_cast<int32_t>(magnitude);
+  if (at_end) failed_ = true;
+  return true;
+}
+
+int32_t ReadSolution(Reader& reader, std::span<diag> d) {
+  int32_t first_unread = 0;
+  for (size_t i = 0; i < d.size(); ++i) {
+    bool stored_u = reader.ReadInt(d[i].u);
+    bool stored_v = reader.ReadInt(d[i].v);
+    if (first_unread == 0 && !(stored_u && stored_v)) first_unread = static_cast<int32_t>(i + 1);
+  }
+  return first_unread;
+}
+
+}  // namespace checker

@@ -1,0 +1,75 @@
+// The answer-file reader: turns a byte source into 32-bit integers.
+//
+// The text rules, which are part of the checker's behaviour:
+// - Every carriage-return byte (13) is dropped wherever it stands, also
+//   inside a run of digits: the bytes '1', 13, '2' read as 12.
+// - The first byte 26 ends the input; nothing after it is looked at.
+// - Whitespace is exactly the bytes 9, 10, 11, 12, 13 and 32. Every other
+//   byte (0, other control bytes, 128 to 255) is neither whitespace nor digit.
+// - One read skips whitespace, takes one optional '+' or '-', then every
+//   decimal digit that follows; the byte that ends the digits is not
+//   consumed, so the next read starts with it.
+// - The read fails, storing nothing, when no digit follows the optional sign
+//   or when the value lies outside -2147483648 ... 2147483647.
+// - When the digits run to the end of the input the value is stored and the
+//   reader becomes failed.
+// - The first failure is final: every later read fails at once.
+
+#ifndef CHECKER_READER_H_
+#define CHECKER_READER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "checker/byte_source.h"
+#include "checker/records.h"
+
+namespace checker {
+
+class Reader {
+ public:
+  // The reader pulls `block_size` bytes at a time from `source`; its memory
+  // is that one block, whatever the size of the input.
+  // REQUIRES: `source` outlives the reader; block_size > 0.
+  explicit Reader(ByteSource& source, size_t block_size = kDefaultBlockSize);
+
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  // Reads one integer by the rules above. Returns true when it stored a value
+  // in `target`; returns false, leaving `target` as it was, when the read
+  // failed.
+  bool ReadInt(int32_t& target);
+
+  // True once a read has failed or has met the end of the input.
+  bool failed() const { return failed_; }
+
+  static constexpr size_t kDefaultBlockSize = 64 * 1024;
+
+ private:
+  // Makes the next block current. Returns false when the input has ended.
+  bool Refill();
+
+  ByteSource& source_;
+  size_t block_size_;
+  // One block and a sentinel byte after its last one. The sentinel is 0,
+  // neither whitespace nor digit, so the scanning loops stop at the end of
+  // the block without a bounds test of their own.
+  std::vector<char> buffer_;
+  const char* pos_;
+  const char* end_;
+  bool ended_ = false;  // the source is exhausted or a byte 26 was met
+  bool failed_ = false;
+};
+
+// Reads one solution's diagonals into `d`, in file order: u of d[0], v of
+// d[0], u of d[1], and so on. A value that cannot be read leaves its field
+// as it was. Returns 0 when every value was stored, otherwise the 1-based
+// number of the first diagonal with a field that was not.
+int32_t ReadSolution(Reader& reader, std::span<diag> d);
+
+}  // namespace checker
+
+#endif  // CHECKER_READER_H_

@@ -1,0 +1,74 @@
+// Runs of the built checker binary on answer files in a temporary directory:
+// the whole standard output, an empty standard error and exit status 0.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/test_support.h"
+
+namespace checker {
+namespace {
+
+using testing::ProcessResult;
+using testing::RunProgram;
+using testing::TempDir;
+
+void ExpectRun(const TempDir& dir, const std::vector<std::string>& args,
+               const std::string& expected, const std::string& label) {
+  ProcessResult result = RunProgram(CHECKER_BINARY, args, dir.path());
+  EXPECT_EQ(result.out, expected) << label;
+  EXPECT_EQ(result.err, "") << label;
+  EXPECT_EQ(result.exit_status, 0) << label;
+}
+
+TEST(EndToEndTest, Usage) {
+  TempDir dir;
+  const std::string usage = "Argument error \nUsage: Qnn.checker.exe Qnn.txt \n";
+  ExpectRun(dir, {}, usage, "no argument");
+  ExpectRun(dir, {"Q04.txt", "Q05.txt"}, usage, "two arguments");
+}
+
+TEST(EndToEndTest, OpenFailures) {
+  TempDir dir;
+  ExpectRun(dir, {"Q04.txt"}, "0\nCannot open Q04.txt\n", "missing file");
+  ExpectRun(dir, {"no such dir/Q 4.txt"}, "0\nCannot open no such dir/Q 4.txt\n",
+            "missing file in a missing directory");
+  dir.Write("Q04.txt/inside", "");
+  ExpectRun(dir, {"Q04.txt"}, "0\nCannot open Q04.txt\n", "a directory");
+  ExpectRun(dir, {""}, "0\nCannot open \n", "an empty name");
+}
+
+TEST(EndToEndTest, ShippedExample) {
+  TempDir dir;
+  ProcessResult result =
+      RunProgram(CHECKER_BINARY, {CHECKER_SOURCE_DIR "/examples/Q04.txt"}, dir.path());
+  EXPECT_EQ(result.out, "2\nOK\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_status, 0);
+}
+
+TEST(EndToEndTest, Verdicts) {
+  struct Case {
+    std::string name;
+    std::string contents;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"Q04.txt", "2\r\n1 3 1 4 1 5\r\n1 3 3 5 5 1\r\n", "2\nOK\n"},
+      {"sub/Q04.txt", "2\n1 3 1 4 1 5\n2 4 2 5 2 6\n", "0\nSolutions 1 and 2 are equivalent\n"},
+      {"Q05.txt", "1\n1 3 1 4 1 5\n", "0\nIn solution 1 diagonal 4 is incorrect: 0-0\n"},
+      {"Q.txt", "1\n", "0\nCannot take the task size from the name Q.txt\n"},
+      {"Q04.txt", "", "0\nOK\n"},
+      {"Q04.txt", "-3\n", "-3\nOK\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write(c.name, c.contents);
+    ExpectRun(dir, {c.name}, c.output, c.name + ": " + c.contents);
+  }
+}
+
+}  // namespace
+}  // namespace checker

@@ -1,0 +1,174 @@
+#include "checker/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "checker/byte_source.h"
+
+namespace checker {
+namespace {
+
+// Reads `count` integers from `bytes` into one variable that starts at 99 and
+// describes each read: the value held afterwards, followed by '!' when the
+// read failed. "5 7!" means 5 was read, then a read failed with 7 kept.
+std::string Reads(std::string_view bytes, int count, size_t chunk = SIZE_MAX,
+                  size_t block = Reader::kDefaultBlockSize) {
+  MemorySource source(bytes, chunk);
+  Reader reader(source, block);
+  int32_t target = 99;
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    bool stored = reader.ReadInt(target);
+    if (!out.empty()) out += ' ';
+    out += std::to_string(target);
+    if (!stored) out += '!';
+  }
+  return out;
+}
+
+struct TokenCase {
+  std::string bytes;
+  std::string reads;  // three reads, described as Reads() does
+};
+
+TEST(ReaderTest, TokenRules) {
+  using namespace std::string_literals;
+  const TokenCase cases[] = {
+      {"+5 -0 007", "5 0 7"},
+      {"-007", "-7 -7! -7!"},
+      {"2147483647 -2147483648 1", "2147483647 -2147483648 1"},
+      {"2147483648 5 6", "99! 99! 99!"},
+      {"1 -2147483649 6", "1 1! 1!"},
+      {"1 99999999999999999999 6", "1 1! 1!"},
+      {"00000000000000000000002147483647 1", "2147483647 1 1!"},
+      {"-00000000000000000000002147483648", "-2147483648 -2147483648! -2147483648!"},
+      {"12abc 5", "12 12! 12!"},
+      {"3.5 6", "3 3! 3!"},
+      {"0x1F 6", "0 0! 0!"},
+      {"- 5 6", "99! 99! 99!"},
+      {"+-5 6", "99! 99! 99!"},
+      {"--5 6", "99! 99! 99!"},
+      {"1 -", "1 1! 1!"},
+      {"1 +", "1 1! 1!"},
+      {"5-3 1", "5 -3 1"},
+      {"1\t2\n3", "1 2 3"},
+      {"1\v2\f3", "1 2 3"},
+      {"1\r\n2\r 3\r", "1 2 3"},
+      {"1\r2 3", "12 3 3!"},
+      {"-\r7 1 2", "-7 1 2"},
+      {"\r\r\r", "99! 99! 99!"},
+      {"1 2\x1a 3", "1 2 2!"},
+      {"1 2\x1a", "1 2 2!"},
+      {"\x1a 1 2", "99! 99! 99!"},
+      {"1 2 3\x1a 4", "1 2 3"},
+      {"1\0 2"s, "1 1! 1!"},
+      {"\0 1"s, "99! 99! 99!"},
+      {"1 \x80 2", "1 1! 1!"},
+      {"1 \xff 2", "1 1! 1!"},
+      {"1 \xa0 2", "1 1! 1!"},
+      {"", "99! 99! 99!"},
+      {"   \n\t ", "99! 99! 99!"},
+      {"1 2 3", "1 2 3"},
+      {"1 2", "1 2 2!"},
+  };
+  for (const TokenCase& c : cases) {
+    for (size_t chunk : {size_t{1}, size_t{2}, size_t{3}, SIZE_MAX}) {
+      EXPECT_EQ(Reads(c.bytes, 3, chunk), c.reads)
+          << "bytes \"" << c.bytes << "\" delivered " << chunk << " at a time";
+      if (chunk != SIZE_MAX) {
+        EXPECT_EQ(Reads(c.bytes, 3, SIZE_MAX, chunk), c.reads)
+            << "bytes \"" << c.bytes << "\" in blocks of " << chunk;
+      }
+    }
+  }
+}
+
+TEST(ReaderTest, DigitsToTheEndStoreTheValueAndFailTheReader) {
+  for (std::string bytes : {"42", "  42", "42\x1a junk", "4\r2"}) {
+    MemorySource source(bytes);
+    Reader reader(source);
+    int32_t target = 0;
+    EXPECT_TRUE(reader.ReadInt(target)) << bytes;
+    EXPECT_EQ(target, 42) << bytes;
+    EXPECT_TRUE(reader.failed()) << bytes;
+  }
+
+  MemorySource source("42\n");
+  Reader reader(source);
+  int32_t target = 0;
+  EXPECT_TRUE(reader.ReadInt(target));
+  EXPECT_FALSE(reader.failed()) << "a line end follows the digits";
+}
+
+TEST(ReaderTest, LongInputsNeedOneBlockOfMemory) {
+  // A number spread over many blocks, and a run of blanks longer than a block.
+  std::string bytes = std::string(100000, '0') + "123" + std::string(200000, ' ') + "-4";
+  for (size_t block : {size_t{1}, size_t{7}, size_t{4096}}) {
+    EXPECT_EQ(Reads(bytes, 3, SIZE_MAX, block), "123 -4 -4!") << "block " << block;
+  }
+}
+
+// A simple model of the tokenizer for input made only of digits and blanks.
+std::vector<int32_t> ModelTokens(std::string_view text) {
+  std::vector<int32_t> values;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == ' ' || text[i] == '\n') {
+      ++i;
+      continue;
+    }
+    int32_t value = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') value = value * 10 + (text[i++] - '0');
+    values.push_back(value);
+  }
+  return values;
+}
+
+TEST(ReaderTest, EveryPrefixOfAValidFile) {
+  const std::string file = "3\n1 3 1 4 1 5\n1 3 3 5 5 1\n2 4 2 5 2 6\n";
+  for (size_t len = 0; len <= file.size(); ++len) {
+    std::string_view prefix(file.data(), len);
+    std::vector<int32_t> expected = ModelTokens(prefix);
+    MemorySource source(prefix, 5);
+    Reader reader(source, 4);
+    for (int32_t value : expected) {
+      int32_t target = -1;
+      ASSERT_TRUE(reader.ReadInt(target)) << "prefix of " << len;
+      EXPECT_EQ(target, value) << "prefix of " << len;
+    }
+    int32_t target = -1;
+    EXPECT_FALSE(reader.ReadInt(target)) << "prefix of " << len;
+    EXPECT_EQ(target, -1) << "prefix of " << len;
+  }
+}
+
+TEST(ReaderTest, SolutionReadsReportTheFirstUnreadDiagonal) {
+  struct Case {
+    std::string bytes;
+    std::vector<diag> before;
+    std::vector<diag> after;
+    int32_t unread;
+  };
+  const Case cases[] = {
+      {"1 3 1 4 1 5", {{0, 0}, {0, 0}, {0, 0}}, {{1, 3}, {1, 4}, {1, 5}}, 0},
+      {"1 3 1 4", {{7, 7}, {8, 8}, {9, 9}}, {{1, 3}, {1, 4}, {9, 9}}, 3},
+      {"1 3 1", {{7, 7}, {8, 8}, {9, 9}}, {{1, 3}, {1, 8}, {9, 9}}, 2},
+      {"1 x 1 4 1 5", {{7, 7}, {8, 8}, {9, 9}}, {{1, 7}, {8, 8}, {9, 9}}, 1},
+      {"", {{7, 7}, {8, 8}, {9, 9}}, {{7, 7}, {8, 8}, {9, 9}}, 1},
+  };
+  for (const Case& c : cases) {
+    MemorySource source(c.bytes);
+    Reader reader(source);
+    std::vector<diag> d = c.before;
+    EXPECT_EQ(ReadSolution(reader, d), c.unread) << c.bytes;
+    for (size_t i = 0; i < d.size(); ++i) {
+      EXPECT_EQ(d[i].u, c.after[i].u) << c.bytes << " diagonal " << i + 1;
+      EXPECT_EQ(d[i].v, c.after[i].v) << c.bytes << " diagonal " << i + 1;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace checker

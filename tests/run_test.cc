@@ -1,0 +1,133 @@
+#include "checker/run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "checker/byte_source.h"
+#include "checker/output_sink.h"
+#include "tests/test_support.h"
+
+namespace checker {
+namespace {
+
+using testing::RunOnBytes;
+
+TEST(TaskSizeFromNameTest, TakesTheSixthAndFifthLastCharacters) {
+  struct Case {
+    std::string name;
+    std::optional<int32_t> n;
+  };
+  const Case cases[] = {
+      {"Q04.txt", 4},
+      {"Q00.txt", 0},
+      {"Q17.txt", 17},
+      {"0A.txt", 17},  // 10 * 48 + 65 - 528
+      {"Q13.TXT", 13},
+      {"13.abc", 13},
+      {"dir/sub/Q05.txt", 5},
+      {"/tmp/Q99.dat", 99},
+      {"Q04.txtx", 38},  // 10 * 52 + 46 - 528:  // the extension must be four characters long
+      {"QK8.txt", 278},
+      {"ab.txt", 540},
+      {"Q\x7f\x7f.txt", 869},
+      {"Q 0.txt", std::nullopt},   // 10 * 32 + 48 - 528 < 0
+      {"Q-1.txt", std::nullopt},   // 10 * 45 + 49 - 528 < 0
+      {"Q\x80" "0.txt", std::nullopt},  // byte 128 counts as -128
+      {"Q0\xff.txt", std::nullopt},     // 480 - 1 - 528 < 0
+      {"4.txt", std::nullopt},     // five characters: no sixth-last
+      {"", std::nullopt},
+      {"04.txt", 4},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TaskSizeFromName(c.name), c.n) << c.name;
+  }
+}
+
+std::string RunArgs(const std::vector<std::string>& args, const std::string& file_contents,
+                int* flushes = nullptr, int* opens = nullptr) {
+  StringSink out;
+  int open_count = 0;
+  RunChecker(
+      args,
+      [&](const std::string&) -> std::unique_ptr<ByteSource> {
+        ++open_count;
+        return std::make_unique<MemorySource>(file_contents);
+      },
+      out);
+  if (flushes) *flushes = out.flushes();
+  if (opens) *opens = open_count;
+  return out.text();
+}
+
+TEST(RunCheckerTest, UsageWhenTheArgumentCountIsNotOne) {
+  const std::string usage = "Argument error \nUsage: Qnn.checker.exe Qnn.txt \n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"Q04.txt", "Q05.txt"},
+        std::vector<std::string>{"a", "b", "c"}}) {
+    int flushes = -1;
+    int opens = -1;
+    EXPECT_EQ(RunArgs(args, "1\n1 3 1 4 1 5\n", &flushes, &opens), usage) << args.size();
+    EXPECT_EQ(flushes, 0) << "the usage texts are not flushed";
+    EXPECT_EQ(opens, 0) << "nothing is opened";
+  }
+}
+
+TEST(RunCheckerTest, OpenFailureRepeatsTheArgument) {
+  StringSink out;
+  const std::vector<std::string> args = {"dir/no such Q04.txt"};
+  RunChecker(args, [](const std::string&) { return nullptr; }, out);
+  EXPECT_EQ(out.text(), "0\nCannot open dir/no such Q04.txt\n");
+  EXPECT_EQ(out.flushes(), 2);
+}
+
+TEST(RunCheckerTest, EveryVerdictLineIsFlushed) {
+  int flushes = 0;
+  EXPECT_EQ(RunArgs({"Q04.txt"}, "1\n1 3 1 4 1 5\n", &flushes), "1\nOK\n");
+  EXPECT_EQ(flushes, 2);
+  EXPECT_EQ(RunArgs({"Q04.txt"}, "1\n1 2 1 4 1 5\n", &flushes),
+            "0\nIn solution 1 diagonal 1 is incorrect: 1-2\n");
+  EXPECT_EQ(flushes, 2);
+}
+
+TEST(CheckAnswerFileTest, NamesThatGiveNoTaskSize) {
+  for (std::string name : {"Q.txt", "x", "Q 0.txt", "Q-1.txt"}) {
+    EXPECT_EQ(RunOnBytes(name, "1\n"), "0\nCannot take the task size from the name " + name + "\n")
+        << name;
+  }
+}
+
+TEST(CheckAnswerFileTest, SuccessVerdicts) {
+  struct Case {
+    std::string bytes;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"0", "0\nOK\n"},
+      {"0\n", "0\nOK\n"},
+      {"", "0\nOK\n"},
+      {"   \r\n", "0\nOK\n"},
+      {"abc", "0\nOK\n"},
+      {"x 1\n1 3 1 4 1 5\n", "0\nOK\n"},
+      {"-3\n", "-3\nOK\n"},
+      {"-2147483648", "-2147483648\nOK\n"},
+      {"+1\n1 3 1 4 1 5", "1\nOK\n"},
+      // Surplus after the last announced solution is never read.
+      {"1\n1 3 1 4 1 5\n1 3 1 4 1 5\n", "1\nOK\n"},
+      {"1\n1 3 1 4 1 5 garbage \x80\x00", "1\nOK\n"},
+      {"2\n1 3 1 4 1 5\n1 3 3 5 5 1\nnot read", "2\nOK\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RunOnBytes("Q04.txt", c.bytes), c.output) << c.bytes;
+  }
+}
+
+TEST(CheckAnswerFileTest, AFailureEndsTheRunAndNothingAfterItMatters) {
+  // Solution 2 of 5 fails; solutions 3 to 5 are garbage that is never read.
+  EXPECT_EQ(RunOnBytes("Q04.txt", "5\n1 3 1 4 1 5\n1 3 1 3 1 4\n\xff\xff junk"),
+            "0\nIn solution 2  2 triangles are obtained\n");
+}
+
+}  // namespace
+}  // namespace checker

@@ -1,0 +1,45 @@
+// Helpers shared by the tests: in-memory runs, temporary directories and
+// runs of the built programs.
+
+#ifndef TESTS_TEST_SUPPORT_H_
+#define TESTS_TEST_SUPPORT_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace checker::testing {
+
+// Checks `bytes` as the answer file called `name`, in memory, and returns the
+// whole output.
+std::string RunOnBytes(std::string_view name, std::string_view bytes);
+
+// A fresh directory that is removed with everything in it at destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // Writes `contents` to the file `name` inside the directory; returns its path.
+  std::string Write(std::string_view name, std::string_view contents) const;
+
+ private:
+  std::string path_;
+};
+
+struct ProcessResult {
+  std::string out;
+  std::string err;
+  int exit_status = -1;  // -1 when the process did not exit normally
+};
+
+// Runs `program` with `args` in the directory `cwd`, standard input empty.
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& cwd);
+
+}  // namespace checker::testing
+
+#endif  // TESTS_TEST_SUPPORT_H_
