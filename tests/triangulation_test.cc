@@ -1,0 +1,216 @@
+#include "checker/triangulation.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "checker/geometry.h"
+#include "tests/plain_checker.h"
+#include "tools/triangulations.h"
+
+namespace checker {
+namespace {
+
+using tools::Triangulation;
+
+std::string Describe(const std::vector<diag>& d) {
+  std::string text;
+  for (diag e : d) text += std::to_string(e.u) + " " + std::to_string(e.v) + ", ";
+  return text;
+}
+
+std::string RowText(std::span<const triangle> row) {
+  std::string text;
+  for (triangle t : row) text += "(" + std::to_string(t.a) + "," + std::to_string(t.b) + ")";
+  return text;
+}
+
+// The outcome of checking solution 1: "pass" and its row in the order found,
+// or the reason line.
+std::string Outcome(int32_t n, const std::vector<diag>& d) {
+  TriangulationCheck check(n);
+  if (auto reason = check.Check(1, d)) return *reason;
+  return "pass " + RowText(check.triangles());
+}
+
+TEST(GeometryTest, LengthNeverOverflows) {
+  EXPECT_EQ(length(4, 1, 3), 2);
+  EXPECT_EQ(length(4, 1, 6), 1);
+  EXPECT_EQ(length(4, 2, 2), 0);
+  EXPECT_EQ(length(4, 1, 19), -12);
+  EXPECT_EQ(length(4, -3, 5), -2);
+  EXPECT_EQ(length(4, 2147483647, -2147483647 - 1), 6 - 4294967295LL);
+  EXPECT_EQ(length(869, -2147483647 - 1, 2147483647), 871 - 4294967295LL);
+}
+
+TEST(GeometryTest, CrossIgnoresTheOrderOfEachDiagonalsEnds) {
+  struct Case {
+    diag e, f;
+    bool crossing;
+  };
+  const Case cases[] = {
+      {{1, 3}, {2, 4}, true},   {{3, 1}, {2, 4}, true},  {{1, 3}, {4, 2}, true},
+      {{3, 1}, {4, 2}, true},   {{2, 4}, {1, 3}, true},  {{1, 3}, {3, 5}, false},
+      {{1, 3}, {1, 4}, false},  {{1, 3}, {3, 1}, false}, {{1, 5}, {2, 4}, false},
+      {{1, 3}, {4, 6}, false},  {{0, 2}, {1, 3}, true},  {{-5, 5}, {-2147483647 - 1, 0}, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cross(c.e, c.f), c.crossing) << Describe({c.e, c.f});
+    EXPECT_EQ(cross(c.f, c.e), c.crossing) << Describe({c.f, c.e});
+  }
+}
+
+TEST(TriangulationCheckTest, EdgeCases) {
+  // All pairs of vertices 1 ... 6 that are no neighbours, and of 1 ... 7 plus
+  // 9 7, larger vertex first.
+  std::vector<diag> hexagon_pairs;
+  for (int32_t p = 1; p <= 6; ++p) {
+    for (int32_t q = p + 2; q <= 6; ++q) hexagon_pairs.push_back({q, p});
+  }
+  std::vector<diag> heptagon_pairs;
+  for (int32_t p = 1; p <= 7; ++p) {
+    for (int32_t q = p + 2; q <= 7; ++q) heptagon_pairs.push_back({q, p});
+  }
+  heptagon_pairs.push_back({9, 7});
+
+  struct Case {
+    int32_t n;
+    std::vector<diag> d;
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {0, {}, "pass "},
+      {1, {}, "pass (1,1)"},
+      {2, {{1, 3}}, "pass (1,1)(1,1)"},
+      {2, {{3, 1}}, "pass (1,1)(1,1)"},
+      {2, {{2, 4}}, "pass (1,1)(1,1)"},
+      {2, {{4, 2}}, "pass (1,1)(1,1)"},
+      {2, {{1, 2}}, "In solution 1 diagonal 1 is incorrect: 1-2"},
+      {3, {{0, 0}, {0, 0}}, "In solution 1 diagonal 1 is incorrect: 0-0"},
+      {4, {{1, 6}, {1, 3}, {1, 4}}, "In solution 1 diagonal 1 is incorrect: 1-6"},
+      {4, {{1, 3}, {6, 1}, {1, 4}}, "In solution 1 diagonal 2 is incorrect: 6-1"},
+      {4, {{2, 2}, {1, 3}, {1, 4}}, "In solution 1 diagonal 1 is incorrect: 2-2"},
+      {4, {{1, 19}, {1, 3}, {1, 4}}, "In solution 1 diagonal 1 is incorrect: 1-19"},
+      {4, {{-3, 5}, {1, 3}, {1, 4}}, "In solution 1 diagonal 1 is incorrect: -3-5"},
+      {4, {{1, 3}, {1, -5}, {1, 4}}, "In solution 1 diagonal 2 is incorrect: 1--5"},
+      {4, {{2147483647, -2147483647 - 1}, {1, 3}, {1, 4}},
+       "In solution 1 diagonal 1 is incorrect: 2147483647--2147483648"},
+      {5, {{1, 3}, {2, 4}, {1, 2}, {1, 5}}, "In solution 1 diagonal 3 is incorrect: 1-2"},
+      {5, {{1, 3}, {1, 4}, {2, 5}, {1, 6}}, "In solution 1 diagonals 1 and 3 are crossing"},
+      {4, {{1, 3}, {1, 4}, {1, 5}}, "pass (1,1)(1,2)(1,2)(1,1)"},
+      {4, {{3, 1}, {4, 1}, {5, 1}}, "pass (1,1)(1,2)(1,2)(1,1)"},
+      {4, {{1, 3}, {3, 5}, {5, 1}}, "pass (1,1)(2,2)(1,1)(1,1)"},
+      {4, {{1, 3}, {1, 3}, {1, 4}}, "In solution 1  2 triangles are obtained"},
+      {4, {{1, 3}, {3, 1}, {1, 4}}, "In solution 1  2 triangles are obtained"},
+      {3, {{1, 3}, {2, 4}}, "In solution 1 diagonals 1 and 2 are crossing"},
+      {3, {{3, 1}, {2, 4}}, "In solution 1 diagonals 1 and 2 are crossing"},
+      {4, {{1, 3}, {4, 2}, {1, 4}}, "In solution 1 diagonals 1 and 2 are crossing"},
+      {4, {{1, 3}, {1, 4}, {5, 7}}, "In solution 1  2 triangles are obtained"},
+      {3, {{1, 3}, {7, 9}}, "In solution 1  1 triangles are obtained"},
+      {4, {{0, 2}, {1, 3}, {1, 4}}, "In solution 1 diagonals 1 and 2 are crossing"},
+      {4, {{1, 3}, {1, 4}, {-7, -5}}, "In solution 1  2 triangles are obtained"},
+      {3, {{6, 8}, {8, 6}}, "In solution 1  0 triangles are obtained"},
+      {11, hexagon_pairs, "In solution 1 diagonals 1 and 5 are crossing"},
+      {17, heptagon_pairs, "In solution 1 diagonals 1 and 6 are crossing"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Outcome(c.n, c.d), c.outcome) << "n = " << c.n << ": " << Describe(c.d);
+  }
+}
+
+TEST(TriangulationCheckTest, BreakingOneThingGivesItsReason) {
+  // A triangulation of the 10-gon (n = 8).
+  const std::vector<diag> valid = {{1, 3}, {3, 7}, {1, 7}, {4, 7}, {4, 6}, {7, 9}, {7, 10}};
+  ASSERT_EQ(Outcome(8, valid), "pass (1,1)(2,4)(1,3)(1,3)(1,1)(1,2)(1,1)(1,2)");
+
+  struct Case {
+    std::string what;
+    size_t slot;
+    diag replacement;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"an end moved", 3, {4, 8}, "In solution 1 diagonals 2 and 4 are crossing"},
+      {"a flip, another triangulation", 4, {5, 7},
+       "pass (1,1)(2,4)(1,3)(1,3)(1,2)(1,1)(1,1)(1,2)"},
+      {"a repeat", 6, {1, 3}, "In solution 1  6 triangles are obtained"},
+      {"a reversed repeat", 6, {3, 1}, "In solution 1  6 triangles are obtained"},
+      {"a crossing, reversed", 0, {4, 2}, "In solution 1 diagonals 1 and 2 are crossing"},
+      {"a crossing written last", 6, {8, 2}, "In solution 1 diagonals 1 and 7 are crossing"},
+      {"no vertex", 6, {10, 12}, "In solution 1  6 triangles are obtained"},
+      {"vertex 0", 6, {0, 2}, "In solution 1 diagonals 1 and 7 are crossing"},
+      {"a side", 5, {9, 10}, "In solution 1 diagonal 6 is incorrect: 9-10"},
+      {"the closing side", 2, {10, 1}, "In solution 1 diagonal 3 is incorrect: 10-1"},
+      {"a single vertex", 0, {5, 5}, "In solution 1 diagonal 1 is incorrect: 5-5"},
+  };
+  for (const Case& c : cases) {
+    std::vector<diag> d = valid;
+    d[c.slot] = c.replacement;
+    EXPECT_EQ(Outcome(8, d), c.reason) << c.what << ": " << Describe(d);
+  }
+}
+
+TEST(TriangulationCheckTest, EveryTriangulationPassesInEitherOrder) {
+  for (int32_t n = 0; n <= 8; ++n) {
+    TriangulationCheck check(n);
+    int count = 0;
+    tools::ForEachTriangulation(n, [&](const Triangulation& t) {
+      ++count;
+      std::vector<diag> flipped = t;
+      for (diag& e : flipped) std::swap(e.u, e.v);
+      for (const Triangulation* d : {&t, static_cast<const Triangulation*>(&flipped)}) {
+        auto reason = check.Check(1, *d);
+        ASSERT_FALSE(reason) << "n = " << n << ": " << Describe(*d) << *reason;
+        std::vector<triangle> plain;
+        ASSERT_FALSE(testing::PlainCheckSolution(n, 1, *d, plain));
+        EXPECT_EQ(RowText(check.triangles()), RowText(plain)) << Describe(*d);
+      }
+    });
+    const int catalan[] = {1, 1, 2, 5, 14, 42, 132, 429, 1430};
+    EXPECT_EQ(count, catalan[n]) << "n = " << n;
+  }
+}
+
+// Random solutions near a triangulation: a few diagonals moved, reversed,
+// repeated or pointed off the polygon, checked by both the checker and the
+// plain model.
+TEST(TriangulationCheckTest, AgreesWithThePlainModel) {
+  std::mt19937_64 rng(20261222);
+  for (int round = 0; round < 20000; ++round) {
+    auto n = static_cast<int32_t>(rng() % 20);
+    if (round % 100 == 0) n = 40 + static_cast<int32_t>(rng() % 60);
+    Triangulation d = tools::RandomTriangulation(n, rng);
+    const int32_t last = n + 2;
+    auto vertex = [&] { return 1 + static_cast<int32_t>(rng() % static_cast<uint64_t>(last)); };
+    int breaks = static_cast<int>(rng() % 4);
+    for (int b = 0; b < breaks && !d.empty(); ++b) {
+      diag& e = d[rng() % d.size()];
+      switch (rng() % 6) {
+        case 0: e.u = vertex(); break;
+        case 1: e = {vertex(), vertex()}; break;
+        case 2: e = d[rng() % d.size()]; break;
+        case 3: e.u += last; e.v += last; break;
+        case 4: e.v = e.u + 2; break;
+        case 5: e.u = -static_cast<int32_t>(rng() % 3); break;
+      }
+    }
+    for (diag& e : d) {
+      if (rng() % 2 != 0) std::swap(e.u, e.v);
+    }
+    std::shuffle(d.begin(), d.end(), rng);
+
+    std::vector<triangle> plain_row;
+    auto plain = testing::PlainCheckSolution(n, 7, d, plain_row);
+    TriangulationCheck check(n);
+    auto fast = check.Check(7, d);
+    ASSERT_EQ(fast.value_or("pass"), plain.value_or("pass")) << "n = " << n << ": " << Describe(d);
+    if (!fast) {
+      EXPECT_EQ(RowText(check.triangles()), RowText(plain_row)) << Describe(d);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace checker
