@@ -1,0 +1,263 @@
+#include "checker/equivalence.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "checker/triangulation.h"
+#include "tests/plain_checker.h"
+#include "tests/test_support.h"
+#include "tools/triangulations.h"
+
+namespace checker {
+namespace {
+
+using testing::PlainRunOnBytes;
+using testing::RunOnBytes;
+using tools::Triangulation;
+
+std::string RowText(std::span<const triangle> row) {
+  std::string text;
+  for (triangle t : row) text += "(" + std::to_string(t.a) + "," + std::to_string(t.b) + ")";
+  return text;
+}
+
+TEST(ShapeOrderTest, InOrderAdmitsEquality) {
+  EXPECT_TRUE(inOrder({1, 2}, {1, 2}));
+  EXPECT_TRUE(inOrder({1, 2}, {1, 3}));
+  EXPECT_TRUE(inOrder({1, 9}, {2, 2}));
+  EXPECT_FALSE(inOrder({2, 2}, {1, 9}));
+  EXPECT_FALSE(inOrder({1, 3}, {1, 2}));
+  // Beyond b = 20 the order stays by a, then b.
+  EXPECT_TRUE(inOrder({1, 435}, {2, 2}));
+  EXPECT_FALSE(inOrder({2, 2}, {1, 435}));
+}
+
+TEST(ShapeOrderTest, SortGivesTheCanonicalRow) {
+  struct Case {
+    std::vector<triangle> found;
+    std::string sorted;
+  };
+  const Case cases[] = {
+      {{{1, 1}, {1, 2}, {1, 2}, {1, 1}}, "(1,1)(1,1)(1,2)(1,2)"},
+      {{{1, 1}, {1, 1}, {1, 2}, {1, 2}}, "(1,1)(1,1)(1,2)(1,2)"},
+      {{{1, 1}, {2, 2}, {1, 1}, {1, 1}}, "(1,1)(1,1)(1,1)(2,2)"},
+      {{{2, 4}, {1, 3}, {1, 1}, {1, 3}, {1, 1}, {1, 2}, {1, 1}, {1, 1}},
+       "(1,1)(1,1)(1,1)(1,1)(1,2)(1,3)(1,3)(2,4)"},
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<triangle> row = c.found;
+    sort(row);
+    EXPECT_EQ(RowText(row), c.sorted);
+    std::vector<triangle> plain = c.found;
+    testing::PlainSort(plain);
+    EXPECT_EQ(RowText(plain), c.sorted);
+    EXPECT_TRUE(equal(row, plain));
+  }
+  EXPECT_FALSE(equal(std::vector<triangle>{{1, 1}}, std::vector<triangle>{{1, 2}}));
+}
+
+TEST(ShapeCodesTest, CodesFollowTheCanonicalOrder) {
+  for (int32_t n : {0, 1, 4, 17, 99, kMaxTaskSize}) {
+    ShapeCodes codes(n);
+    const int32_t last = n + 2;
+    size_t expected = 0;
+    triangle previous{0, 0};
+    for (int32_t a = 1; 3 * a <= last; ++a) {
+      for (int32_t b = a; b <= last - a - b; ++b) {
+        triangle t{a, b};
+        ASSERT_EQ(codes.Code(t), expected) << "n = " << n << " (" << a << "," << b << ")";
+        ASSERT_TRUE(equal(codes.Shape(codes.Code(t)), t));
+        ASSERT_TRUE(inOrder(previous, t));
+        previous = t;
+        ++expected;
+      }
+    }
+    EXPECT_EQ(codes.count(), expected) << "n = " << n;
+    EXPECT_LE(codes.count(), size_t{65536}) << "n = " << n;
+  }
+}
+
+TEST(SolutionIndexTest, AgreesWithAMapOnNearDuplicates) {
+  std::mt19937_64 rng(7);
+  for (size_t length : {size_t{0}, size_t{1}, size_t{3}, size_t{9}, size_t{40}}) {
+    SolutionIndex index(length);
+    std::map<std::vector<uint16_t>, uint32_t> model;
+    for (int round = 0; round < 20000; ++round) {
+      // Few distinct codes and long shared prefixes, so rows often repeat.
+      std::vector<uint16_t> row(length, 0);
+      for (size_t i = 0; i < length; ++i) {
+        row[i] = static_cast<uint16_t>(i + 4 < length ? 0 : rng() % 5);
+      }
+      auto [it, added] = model.emplace(row, static_cast<uint32_t>(model.size() + 1));
+      uint32_t found = index.FindOrAdd(row);
+      ASSERT_EQ(found, added ? 0 : it->second) << "length " << length << " round " << round;
+      ASSERT_EQ(index.size(), model.size());
+    }
+    for (const auto& [row, number] : model) {
+      std::span<const uint16_t> stored = index.Row(number);
+      EXPECT_TRUE(std::equal(stored.begin(), stored.end(), row.begin(), row.end()));
+    }
+  }
+}
+
+std::string File(const std::vector<std::string>& lines) {
+  std::string text = std::to_string(lines.size()) + "\n";
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+TEST(EquivalenceTest, Hexagon) {
+  const std::string fan = "1 3 1 4 1 5";
+  const std::string rotated_fan = "2 4 2 5 2 6";
+  const std::string zigzag = "1 3 3 6 4 6";
+  const std::string mirrored_zigzag = "1 3 1 4 4 6";
+  const std::string inner = "1 3 3 5 1 5";
+  const std::string other_inner = "2 4 4 6 2 6";
+  struct Case {
+    std::vector<std::string> solutions;
+    std::string output;
+  };
+  const Case cases[] = {
+      {{fan}, "1\nOK\n"},
+      {{fan, inner}, "2\nOK\n"},
+      {{fan, rotated_fan}, "0\nSolutions 1 and 2 are equivalent\n"},
+      {{zigzag, mirrored_zigzag}, "0\nSolutions 1 and 2 are equivalent\n"},
+      {{fan, zigzag}, "0\nSolutions 1 and 2 are equivalent\n"},
+      {{fan, inner, zigzag}, "0\nSolutions 1 and 3 are equivalent\n"},
+      {{inner, fan, other_inner}, "0\nSolutions 1 and 3 are equivalent\n"},
+      {{inner, fan, "5 1 5 3 3 1"}, "0\nSolutions 1 and 3 are equivalent\n"},
+      {{fan, inner, fan, inner}, "0\nSolutions 1 and 3 are equivalent\n"},
+  };
+  for (const Case& c : cases) {
+    std::string file = File(c.solutions);
+    EXPECT_EQ(RunOnBytes("Q04.txt", file), c.output) << file;
+    EXPECT_EQ(PlainRunOnBytes("Q04.txt", file), c.output) << file;
+  }
+}
+
+TEST(EquivalenceTest, SmallSizesHaveOneClass) {
+  EXPECT_EQ(RunOnBytes("Q00.txt", "1\n"), "1\nOK\n");
+  EXPECT_EQ(RunOnBytes("Q00.txt", "2\n"), "0\nSolutions 1 and 2 are equivalent\n");
+  EXPECT_EQ(RunOnBytes("Q00.txt", "2147483647\n"), "0\nSolutions 1 and 2 are equivalent\n");
+  EXPECT_EQ(RunOnBytes("Q01.txt", "5\n"), "0\nSolutions 1 and 2 are equivalent\n");
+  EXPECT_EQ(RunOnBytes("Q02.txt", "2\n1 3\n2 4\n"), "0\nSolutions 1 and 2 are equivalent\n");
+  EXPECT_EQ(RunOnBytes("Q03.txt", "2\n1 3 1 4\n2 5 2 4\n"), "0\nSolutions 1 and 2 are equivalent\n");
+}
+
+// One triangulation of every class for each n up to 9, each class represented
+// by the first triangulation met; the canonical rows come from the plain model.
+TEST(EquivalenceTest, OneOfEachClassPassesAndOneMoreIsRejected) {
+  const size_t class_counts[] = {1, 1, 1, 1, 2, 2, 4, 6, 11, 17};
+  for (int32_t n = 1; n <= 9; ++n) {
+    std::map<std::string, std::vector<Triangulation>> classes;
+    std::vector<std::string> order;  // the classes in the order first met
+    tools::ForEachTriangulation(n, [&](const Triangulation& t) {
+      std::vector<triangle> row;
+      ASSERT_FALSE(testing::PlainCheckSolution(n, 1, t, row));
+      testing::PlainSort(row);
+      auto& members = classes[RowText(row)];
+      if (members.empty()) order.push_back(RowText(row));
+      members.push_back(t);
+    });
+    ASSERT_EQ(classes.size(), class_counts[n]) << "n = " << n;
+
+    std::vector<std::string> lines;
+    for (const std::string& key : order) lines.push_back(tools::SolutionLine(classes[key][0]));
+    const std::string name = "Q0" + std::to_string(n) + ".txt";
+    EXPECT_EQ(RunOnBytes(name, File(lines)), std::to_string(lines.size()) + "\nOK\n") << name;
+
+    // One more member of class c, inserted at position p (1-based).
+    for (size_t c = 0; c < order.size(); ++c) {
+      const std::vector<Triangulation>& members = classes[order[c]];
+      const Triangulation& extra = members.back();
+      for (size_t p = 1; p <= lines.size() + 1; ++p) {
+        std::vector<std::string> with_extra = lines;
+        with_extra.insert(with_extra.begin() + static_cast<ptrdiff_t>(p - 1),
+                          tools::SolutionLine(extra));
+        size_t representative = c + 1 < p ? c + 1 : c + 2;
+        size_t j = std::min(p, representative);
+        size_t k = std::max(p, representative);
+        std::string expected =
+            "0\nSolutions " + std::to_string(j) + " and " + std::to_string(k) + " are equivalent\n";
+        EXPECT_EQ(RunOnBytes(name, File(with_extra)), expected)
+            << name << " class " << c << " at " << p;
+      }
+    }
+  }
+}
+
+TEST(EquivalenceTest, NoPassOnUnreadValues) {
+  struct Case {
+    std::string bytes;
+    std::string output;
+  };
+  const Case cases[] = {
+      // The second solution holds two diagonals; the third would be the first's.
+      {"2\n1 3 1 4 1 5\n1 3 3 5", "0\nIn solution 2 diagonal 3 cannot be read\n"},
+      {"2\n1 3 1 4 1 5\n1 3 3 5\n", "0\nIn solution 2 diagonal 3 cannot be read\n"},
+      {"2\n1 3 1 4 1 5\n1 3 3 5 x 1", "0\nIn solution 2 diagonal 3 cannot be read\n"},
+      {"2\n1 3 1 4 1 5\n1 3 3 5 1.5", "0\nIn solution 2 diagonal 3 cannot be read\n"},
+      {"2\n1 3 1 4 1 5\n1 3 3 5 99999999999 5", "0\nIn solution 2 diagonal 3 cannot be read\n"},
+      {"2\n1 3 1 4 1 5\n1 3 3 5\x1a 1 5", "0\nIn solution 2 diagonal 3 cannot be read\n"},
+      // Here the value 5 ends the input and is read; the v left over makes 5-5.
+      {"2\n1 3 1 4 1 5\n1 3 3 5 5\x1a 1", "0\nIn solution 2 diagonal 3 is incorrect: 5-5\n"},
+      // The first solution read wholly from leftovers of the zero-filled table
+      // fails its first check before it could be accepted.
+      {"1\n", "0\nIn solution 1 diagonal 1 is incorrect: 0-0\n"},
+      // A whole solution missing repeats the last one read.
+      {"3\n1 3 1 4 1 5\n1 3 3 5 5 1\n", "0\nSolutions 2 and 3 are equivalent\n"},
+      {"3\n1 3 1 4 1 5\n1 3 3 5 5 1", "0\nSolutions 2 and 3 are equivalent\n"},
+      // The last number may end the file without a line end.
+      {"2\n1 3 1 4 1 5\n1 3 3 5 5 1", "2\nOK\n"},
+      {"2\n1 3 1 4 1 5\n1 3 3 5 5 1\x1a", "2\nOK\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RunOnBytes("Q04.txt", c.bytes), c.output) << c.bytes;
+    EXPECT_EQ(PlainRunOnBytes("Q04.txt", c.bytes), c.output) << c.bytes;
+  }
+}
+
+TEST(EquivalenceTest, NoProperPrefixOfAFilePasses) {
+  const std::string file = "2\n1 3 1 4 1 5 1 6\n1 3 3 5 5 1 1 6\n";
+  for (size_t len = 0; len < file.size(); ++len) {
+    std::string prefix = file.substr(0, len);
+    std::string output = RunOnBytes("Q05.txt", prefix);
+    EXPECT_EQ(output, PlainRunOnBytes("Q05.txt", prefix)) << "prefix of " << len;
+    if (len > 1 && len + 1 < file.size()) {
+      EXPECT_EQ(output.substr(0, 2), "0\n") << "prefix of " << len << ": " << output;
+    }
+  }
+  EXPECT_EQ(RunOnBytes("Q05.txt", file), "2\nOK\n");
+}
+
+// Random files over small polygons with few classes, so that repeated shapes,
+// near-duplicate rows and broken solutions are common; the checker and the
+// plain model must write the same verdict.
+TEST(EquivalenceTest, AgreesWithThePlainModelOnRandomFiles) {
+  std::mt19937_64 rng(99);
+  for (int round = 0; round < 3000; ++round) {
+    auto n = static_cast<int32_t>(rng() % 13);
+    auto s = static_cast<int32_t>(rng() % 30);
+    std::string file = std::to_string(s) + "\n";
+    for (int32_t k = 0; k < s; ++k) {
+      Triangulation t = tools::RandomTriangulation(n, rng);
+      if (!t.empty() && rng() % 20 == 0) t[rng() % t.size()].v += 1;
+      for (diag& e : t) {
+        if (rng() % 2 != 0) std::swap(e.u, e.v);
+      }
+      std::shuffle(t.begin(), t.end(), rng);
+      file += tools::SolutionLine(t);
+    }
+    if (rng() % 4 == 0) file.resize(rng() % (file.size() + 1));
+    std::string name = "Q" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".txt";
+    ASSERT_EQ(RunOnBytes(name, file), PlainRunOnBytes(name, file)) << name << "\n" << file;
+  }
+}
+
+}  // namespace
+}  // namespace checker
