@@ -35,19 +35,23 @@ std::vector<Triangulation> DistinctTriangulations(int32_t n, size_t count, uint6
   while (result.size() < count && attempts++ < count * 50) {
     Triangulation t = tools::RandomTriangulation(n, rng);
     for (diag& e : t) {
-      if (rng() % 2 != 0) std::swap(e.u, e.v);
+      if (rng() % 2 != 0)
+        std::swap(e.u, e.v);
     }
     std::shuffle(t.begin(), t.end(), rng);
-    if (check.Check(1, t)) continue;
+    if (check.Check(1, t))
+      continue;
     CanonicalRow(codes, check.triangles(), row);
-    if (index.FindOrAdd(row) == 0) result.push_back(std::move(t));
+    if (index.FindOrAdd(row) == 0)
+      result.push_back(std::move(t));
   }
   return result;
 }
 
 std::string AnswerFile(const std::vector<Triangulation>& solutions) {
   std::string file = std::to_string(solutions.size()) + "\n";
-  for (const Triangulation& t : solutions) file += tools::SolutionLine(t);
+  for (const Triangulation& t : solutions)
+    file += tools::SolutionLine(t);
   return file;
 }
 
@@ -60,13 +64,15 @@ std::string TaskName(int32_t n) {
 
 void BM_ReadIntegers(benchmark::State& state) {
   const auto n = static_cast<int32_t>(state.range(0));
-  const std::string file = AnswerFile(DistinctTriangulations(n, 200000 / static_cast<size_t>(n), 1));
+  const std::string file =
+      AnswerFile(DistinctTriangulations(n, 200000 / static_cast<size_t>(n), 1));
   int64_t sum = 0;
   for (auto _ : state) {
     MemorySource source(file);
     Reader reader(source);
     int32_t value = 0;
-    while (reader.ReadInt(value)) sum += value;
+    while (reader.ReadInt(value))
+      sum += value;
   }
   benchmark::DoNotOptimize(sum);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
@@ -81,7 +87,8 @@ void BM_ValidateSolution(benchmark::State& state) {
   for (auto _ : state) {
     auto reason = check.Check(1, solutions[i]);
     benchmark::DoNotOptimize(reason);
-    if (++i == solutions.size()) i = 0;
+    if (++i == solutions.size())
+      i = 0;
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -112,7 +119,8 @@ void BM_EquivalencePerSolution(benchmark::State& state) {
   }
   auto filled_index = [&] {
     auto index = std::make_unique<SolutionIndex>(static_cast<size_t>(n));
-    for (const std::vector<uint16_t>& r : stored_rows) index->FindOrAdd(r);
+    for (const std::vector<uint16_t>& r : stored_rows)
+      index->FindOrAdd(r);
     return index;
   };
   std::unique_ptr<SolutionIndex> index = filled_index();
@@ -153,7 +161,11 @@ void BM_WholeRun(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(solutions.size()));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
 }
-BENCHMARK(BM_WholeRun)->Args({17, 20000})->Args({99, 20000})->Args({278, 5000})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeRun)
+    ->Args({17, 20000})
+    ->Args({99, 20000})
+    ->Args({278, 5000})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace checker

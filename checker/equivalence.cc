@@ -7,9 +7,11 @@
 namespace checker {
 
 bool equal(std::span<const triangle> x, std::span<const triangle> y) {
-  if (x.size() != y.size()) return false;
+  if (x.size() != y.size())
+    return false;
   for (size_t i = 0; i < x.size(); ++i) {
-    if (!equal(x[i], y[i])) return false;
+    if (!equal(x[i], y[i]))
+      return false;
   }
   return true;
 }
@@ -41,7 +43,8 @@ triangle ShapeCodes::Shape(uint16_t code) const {
 void CanonicalRow(const ShapeCodes& codes, std::span<const triangle> triangles,
                   std::vector<uint16_t>& row) {
   row.resize(triangles.size());
-  for (size_t i = 0; i < triangles.size(); ++i) row[i] = codes.Code(triangles[i]);
+  for (size_t i = 0; i < triangles.size(); ++i)
+    row[i] = codes.Code(triangles[i]);
   std::sort(row.begin(), row.end());
 }
 
@@ -66,7 +69,8 @@ uint64_t HashRow(std::span<const uint16_t> row) {
     h ^= h >> 29;
   }
   uint64_t tail = 0;
-  for (; i < row.size(); ++i) tail = (tail << 16) | row[i];
+  for (; i < row.size(); ++i)
+    tail = (tail << 16) | row[i];
   return Mix(h ^ tail);
 }
 
@@ -87,7 +91,8 @@ uint16_t* SolutionIndex::RowData(uint32_t index) const {
 }
 
 std::span<const uint16_t> SolutionIndex::Row(uint32_t number) const {
-  if (row_length_ == 0) return {};
+  if (row_length_ == 0)
+    return {};
   return {RowData(number - 1), row_length_};
 }
 
@@ -96,16 +101,19 @@ void SolutionIndex::Grow() {
   slots_.assign(old.size() * 2, 0);
   const size_t mask = slots_.size() - 1;
   for (uint64_t slot : old) {
-    if (slot == 0) continue;
+    if (slot == 0)
+      continue;
     size_t pos = HashRow(Row(static_cast<uint32_t>(slot))) & mask;
-    while (slots_[pos] != 0) pos = (pos + 1) & mask;
+    while (slots_[pos] != 0)
+      pos = (pos + 1) & mask;
     slots_[pos] = slot;
   }
 }
 
 uint32_t SolutionIndex::FindOrAdd(std::span<const uint16_t> row) {
   // The table stays at most half full.
-  if ((static_cast<size_t>(size_) + 1) * 2 > slots_.size()) Grow();
+  if ((static_cast<size_t>(size_) + 1) * 2 > slots_.size())
+    Grow();
 
   const uint64_t hash = HashRow(row);
   const uint64_t tag = hash >> 32;
@@ -113,10 +121,12 @@ uint32_t SolutionIndex::FindOrAdd(std::span<const uint16_t> row) {
   size_t pos = hash & mask;
   for (; slots_[pos] != 0; pos = (pos + 1) & mask) {
     uint64_t slot = slots_[pos];
-    if ((slot >> 32) != tag) continue;
+    if ((slot >> 32) != tag)
+      continue;
     auto number = static_cast<uint32_t>(slot);
     std::span<const uint16_t> stored = Row(number);
-    if (std::equal(stored.begin(), stored.end(), row.begin(), row.end())) return number;
+    if (std::equal(stored.begin(), stored.end(), row.begin(), row.end()))
+      return number;
   }
 
   if (row_length_ > 0) {

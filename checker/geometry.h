@@ -19,7 +19,8 @@ namespace checker {
 // computed in 64 bits and never overflows.
 inline int64_t length(int32_t n, int32_t u, int32_t v) {
   int64_t apart = static_cast<int64_t>(u) - v;
-  if (apart < 0) apart = -apart;
+  if (apart < 0)
+    apart = -apart;
   int64_t around = static_cast<int64_t>(n) + 2 - apart;
   return apart < around ? apart : around;
 }
@@ -37,7 +38,8 @@ inline bool cross(diag e, diag f) {
 // Orders two values in place: afterwards x <= y.
 template <typename T>
 inline void sort(T& x, T& y) {
-  if (x > y) std::swap(x, y);
+  if (x > y)
+    std::swap(x, y);
 }
 
 // Orders three values in place: afterwards x <= y <= z.

@@ -14,6 +14,8 @@ void StdoutSink::Write(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-void StdoutSink::Flush() { std::fflush(stdout); }
+void StdoutSink::Flush() {
+  std::fflush(stdout);
+}
 
 }  // namespace checker

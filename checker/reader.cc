@@ -14,7 +14,9 @@ inline bool IsSpace(char c) {
   return c == ' ' || static_cast<unsigned char>(c - 9) < 5;  // 9 ... 13
 }
 
-inline bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+inline bool IsDigit(char c) {
+  return static_cast<unsigned char>(c - '0') < 10;
+}
 
 }  // namespace
 
@@ -45,7 +47,8 @@ bool Reader::Refill() {
     *end = 0;
     pos_ = begin;
     end_ = end;
-    if (begin != end) return true;
+    if (begin != end)
+      return true;
   }
   pos_ = end_ = buffer_.data();
   buffer_[0] = 0;
@@ -53,11 +56,14 @@ bool Reader::Refill() {
 }
 
 bool Reader::ReadInt(int32_t& target) {
-  if (failed_) return false;
+  if (failed_)
+    return false;
 
   for (;;) {
-    while (IsSpace(*pos_)) ++pos_;
-    if (pos_ != end_) break;
+    while (IsSpace(*pos_))
+      ++pos_;
+    if (pos_ != end_)
+      break;
     if (!Refill()) {
       failed_ = true;
       return false;
@@ -91,7 +97,8 @@ bool Reader::ReadInt(int32_t& target) {
       any_digit = true;
       ++pos_;
     }
-    if (pos_ != end_) break;
+    if (pos_ != end_)
+      break;
     if (!Refill()) {
       at_end = true;
       break;
@@ -104,7 +111,8 @@ bool Reader::ReadInt(int32_t& target) {
   }
   target = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude))
                     : static_cast<int32_t>(magnitude);
-  if (at_end) failed_ = true;
+  if (at_end)
+    failed_ = true;
   return true;
 }
 
@@ -113,7 +121,8 @@ int32_t ReadSolution(Reader& reader, std::span<diag> d) {
   for (size_t i = 0; i < d.size(); ++i) {
     bool stored_u = reader.ReadInt(d[i].u);
     bool stored_v = reader.ReadInt(d[i].v);
-    if (first_unread == 0 && !(stored_u && stored_v)) first_unread = static_cast<int32_t>(i + 1);
+    if (first_unread == 0 && !(stored_u && stored_v))
+      first_unread = static_cast<int32_t>(i + 1);
   }
   return first_unread;
 }

@@ -11,11 +11,13 @@
 namespace checker {
 
 std::optional<int32_t> TaskSizeFromName(std::string_view name) {
-  if (name.size() < 6) return std::nullopt;
+  if (name.size() < 6)
+    return std::nullopt;
   auto c1 = static_cast<int32_t>(static_cast<signed char>(name[name.size() - 6]));
   auto c2 = static_cast<int32_t>(static_cast<signed char>(name[name.size() - 5]));
   int32_t n = 10 * c1 + c2 - 528;
-  if (n < 0) return std::nullopt;
+  if (n < 0)
+    return std::nullopt;
   return n;
 }
 
@@ -26,8 +28,7 @@ std::string EquivalentReason(uint32_t j, int64_t k) {
 }
 
 std::string UnreadDiagonalReason(int64_t k, int32_t i) {
-  return "In solution " + std::to_string(k) + " diagonal " + std::to_string(i) +
-         " cannot be read";
+  return "In solution " + std::to_string(k) + " diagonal " + std::to_string(i) + " cannot be read";
 }
 
 // Checks every solution in turn; returns the reason line of the first that
@@ -46,14 +47,17 @@ std::optional<std::string> CheckSolutions(int32_t n, int32_t s, Reader& reader) 
     // be read keeps the previous solution's.
     int32_t unread = ReadSolution(reader, d);
 
-    if (auto reason = triangulation.Check(static_cast<int32_t>(k), d)) return reason;
+    if (auto reason = triangulation.Check(static_cast<int32_t>(k), d))
+      return reason;
 
     CanonicalRow(codes, triangulation.triangles(), row);
-    if (uint32_t j = index.FindOrAdd(row); j != 0) return EquivalentReason(j, k);
+    if (uint32_t j = index.FindOrAdd(row); j != 0)
+      return EquivalentReason(j, k);
 
     // A solution that is partly the previous one's leftovers may form a new
     // triangulation; it did not come from the file, so it must not pass.
-    if (unread != 0) return UnreadDiagonalReason(k, unread);
+    if (unread != 0)
+      return UnreadDiagonalReason(k, unread);
   }
   return std::nullopt;
 }

@@ -65,15 +65,15 @@ void TriangulationCheck::SortIntervals(std::span<const diag> d) {
   for (size_t i = 0; i < d.size(); ++i) {
     auto [lo, hi] = std::minmax(d[i].u, d[i].v);
     sorted_[i] = {lo, hi};
-    if (lo < 1 || hi > vertices_) in_polygon = false;
+    if (lo < 1 || hi > vertices_)
+      in_polygon = false;
   }
 
   if (!in_polygon) {
     // Numbers that are no vertex can be anything; such a solution is rare
     // enough to be sorted by comparison.
-    std::sort(sorted_.begin(), sorted_.end(), [](Interval x, Interval y) {
-      return x.lo < y.lo || (x.lo == y.lo && x.hi > y.hi);
-    });
+    std::sort(sorted_.begin(), sorted_.end(),
+              [](Interval x, Interval y) { return x.lo < y.lo || (x.lo == y.lo && x.hi > y.hi); });
     return;
   }
 
@@ -81,9 +81,12 @@ void TriangulationCheck::SortIntervals(std::span<const diag> d) {
   // descending, then by lo ascending.
   auto pass = [this](const std::vector<Interval>& from, std::vector<Interval>& to, auto key) {
     std::fill(counts_.begin(), counts_.end(), 0);
-    for (Interval e : from) ++counts_[static_cast<size_t>(key(e)) + 1];
-    for (size_t i = 1; i < counts_.size(); ++i) counts_[i] += counts_[i - 1];
-    for (Interval e : from) to[static_cast<size_t>(counts_[static_cast<size_t>(key(e))]++)] = e;
+    for (Interval e : from)
+      ++counts_[static_cast<size_t>(key(e)) + 1];
+    for (size_t i = 1; i < counts_.size(); ++i)
+      counts_[i] += counts_[i - 1];
+    for (Interval e : from)
+      to[static_cast<size_t>(counts_[static_cast<size_t>(key(e))]++)] = e;
   };
   pass(sorted_, scratch_, [this](Interval e) { return vertices_ - e.hi; });
   pass(scratch_, sorted_, [](Interval e) { return e.lo - 1; });
@@ -96,8 +99,10 @@ bool TriangulationCheck::AnyCrossing() {
   // it. If no interval does, the set nests and nothing crosses.
   open_ends_.clear();
   for (Interval e : sorted_) {
-    while (!open_ends_.empty() && open_ends_.back() <= e.lo) open_ends_.pop_back();
-    if (!open_ends_.empty() && e.hi > open_ends_.back()) return true;
+    while (!open_ends_.empty() && open_ends_.back() <= e.lo)
+      open_ends_.pop_back();
+    if (!open_ends_.empty() && e.hi > open_ends_.back())
+      return true;
     open_ends_.push_back(e.hi);
   }
   return false;
@@ -111,7 +116,8 @@ void TriangulationCheck::CollectTriangles() {
   // higher neighbour, since an edge from q beyond r would cross p-r.
   const int32_t last = vertices_;
   triangles_.clear();
-  for (int32_t q = 1; q < last; ++q) max_higher_[static_cast<size_t>(q)] = q + 1;
+  for (int32_t q = 1; q < last; ++q)
+    max_higher_[static_cast<size_t>(q)] = q + 1;
   max_higher_[static_cast<size_t>(last)] = 0;
   max_higher_[1] = last;  // the closing side
   for (Interval e : sorted_) {
@@ -124,9 +130,11 @@ void TriangulationCheck::CollectTriangles() {
   auto joined = [this](int32_t q, int32_t r) { return max_higher_[static_cast<size_t>(q)] == r; };
   size_t next = 0;
   for (int32_t p = 1; p + 2 <= last; ++p) {
-    while (next < sorted_.size() && sorted_[next].lo < p) ++next;
+    while (next < sorted_.size() && sorted_[next].lo < p)
+      ++next;
     size_t group_end = next;
-    while (group_end < sorted_.size() && sorted_[group_end].lo == p) ++group_end;
+    while (group_end < sorted_.size() && sorted_[group_end].lo == p)
+      ++group_end;
 
     // p's higher neighbours in ascending order: p + 1, the diagonals from p
     // (their group lists them by hi descending), and for vertex 1 the last
@@ -134,8 +142,10 @@ void TriangulationCheck::CollectTriangles() {
     int32_t previous = p + 1;
     for (size_t t = group_end; t-- > next;) {
       int32_t hi = sorted_[t].hi;
-      if (hi > last || hi == previous) continue;
-      if (joined(previous, hi)) triangles_.push_back(shapeOf(n_, p, previous, hi));
+      if (hi > last || hi == previous)
+        continue;
+      if (joined(previous, hi))
+        triangles_.push_back(shapeOf(n_, p, previous, hi));
       previous = hi;
     }
     if (p == 1 && previous != last && joined(previous, last)) {

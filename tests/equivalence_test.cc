@@ -21,7 +21,8 @@ using tools::Triangulation;
 
 std::string RowText(std::span<const triangle> row) {
   std::string text;
-  for (triangle t : row) text += "(" + std::to_string(t.a) + "," + std::to_string(t.b) + ")";
+  for (triangle t : row)
+    text += "(" + std::to_string(t.a) + "," + std::to_string(t.b) + ")";
   return text;
 }
 
@@ -107,7 +108,8 @@ TEST(SolutionIndexTest, AgreesWithAMapOnNearDuplicates) {
 
 std::string File(const std::vector<std::string>& lines) {
   std::string text = std::to_string(lines.size()) + "\n";
-  for (const std::string& line : lines) text += line + "\n";
+  for (const std::string& line : lines)
+    text += line + "\n";
   return text;
 }
 
@@ -146,7 +148,8 @@ TEST(EquivalenceTest, SmallSizesHaveOneClass) {
   EXPECT_EQ(RunOnBytes("Q00.txt", "2147483647\n"), "0\nSolutions 1 and 2 are equivalent\n");
   EXPECT_EQ(RunOnBytes("Q01.txt", "5\n"), "0\nSolutions 1 and 2 are equivalent\n");
   EXPECT_EQ(RunOnBytes("Q02.txt", "2\n1 3\n2 4\n"), "0\nSolutions 1 and 2 are equivalent\n");
-  EXPECT_EQ(RunOnBytes("Q03.txt", "2\n1 3 1 4\n2 5 2 4\n"), "0\nSolutions 1 and 2 are equivalent\n");
+  EXPECT_EQ(RunOnBytes("Q03.txt", "2\n1 3 1 4\n2 5 2 4\n"),
+            "0\nSolutions 1 and 2 are equivalent\n");
 }
 
 // One triangulation of every class for each n up to 9, each class represented
@@ -161,13 +164,15 @@ TEST(EquivalenceTest, OneOfEachClassPassesAndOneMoreIsRejected) {
       ASSERT_FALSE(testing::PlainCheckSolution(n, 1, t, row));
       testing::PlainSort(row);
       auto& members = classes[RowText(row)];
-      if (members.empty()) order.push_back(RowText(row));
+      if (members.empty())
+        order.push_back(RowText(row));
       members.push_back(t);
     });
     ASSERT_EQ(classes.size(), class_counts[n]) << "n = " << n;
 
     std::vector<std::string> lines;
-    for (const std::string& key : order) lines.push_back(tools::SolutionLine(classes[key][0]));
+    for (const std::string& key : order)
+      lines.push_back(tools::SolutionLine(classes[key][0]));
     const std::string name = "Q0" + std::to_string(n) + ".txt";
     EXPECT_EQ(RunOnBytes(name, File(lines)), std::to_string(lines.size()) + "\nOK\n") << name;
 
@@ -246,14 +251,17 @@ TEST(EquivalenceTest, AgreesWithThePlainModelOnRandomFiles) {
     std::string file = std::to_string(s) + "\n";
     for (int32_t k = 0; k < s; ++k) {
       Triangulation t = tools::RandomTriangulation(n, rng);
-      if (!t.empty() && rng() % 20 == 0) t[rng() % t.size()].v += 1;
+      if (!t.empty() && rng() % 20 == 0)
+        t[rng() % t.size()].v += 1;
       for (diag& e : t) {
-        if (rng() % 2 != 0) std::swap(e.u, e.v);
+        if (rng() % 2 != 0)
+          std::swap(e.u, e.v);
       }
       std::shuffle(t.begin(), t.end(), rng);
       file += tools::SolutionLine(t);
     }
-    if (rng() % 4 == 0) file.resize(rng() % (file.size() + 1));
+    if (rng() % 4 == 0)
+      file.resize(rng() % (file.size() + 1));
     std::string name = "Q" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".txt";
     ASSERT_EQ(RunOnBytes(name, file), PlainRunOnBytes(name, file)) << name << "\n" << file;
   }

@@ -21,9 +21,11 @@ std::string Reads(std::string_view bytes, int count, size_t chunk = SIZE_MAX,
   std::string out;
   for (int i = 0; i < count; ++i) {
     bool stored = reader.ReadInt(target);
-    if (!out.empty()) out += ' ';
+    if (!out.empty())
+      out += ' ';
     out += std::to_string(target);
-    if (!stored) out += '!';
+    if (!stored)
+      out += '!';
   }
   return out;
 }
@@ -120,7 +122,8 @@ std::vector<int32_t> ModelTokens(std::string_view text) {
       continue;
     }
     int32_t value = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') value = value * 10 + (text[i++] - '0');
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+      value = value * 10 + (text[i++] - '0');
     values.push_back(value);
   }
   return values;

@@ -32,11 +32,13 @@ TEST(TaskSizeFromNameTest, TakesTheSixthAndFifthLastCharacters) {
       {"QK8.txt", 278},
       {"ab.txt", 540},
       {"Q\x7f\x7f.txt", 869},
-      {"Q 0.txt", std::nullopt},   // 10 * 32 + 48 - 528 < 0
-      {"Q-1.txt", std::nullopt},   // 10 * 45 + 49 - 528 < 0
-      {"Q\x80" "0.txt", std::nullopt},  // byte 128 counts as -128
-      {"Q0\xff.txt", std::nullopt},     // 480 - 1 - 528 < 0
-      {"4.txt", std::nullopt},     // five characters: no sixth-last
+      {"Q 0.txt", std::nullopt},  // 10 * 32 + 48 - 528 < 0
+      {"Q-1.txt", std::nullopt},  // 10 * 45 + 49 - 528 < 0
+      {"Q\x80"
+       "0.txt",
+       std::nullopt},                // byte 128 counts as -128
+      {"Q0\xff.txt", std::nullopt},  // 480 - 1 - 528 < 0
+      {"4.txt", std::nullopt},       // five characters: no sixth-last
       {"", std::nullopt},
       {"04.txt", 4},
   };
@@ -46,7 +48,7 @@ TEST(TaskSizeFromNameTest, TakesTheSixthAndFifthLastCharacters) {
 }
 
 std::string RunArgs(const std::vector<std::string>& args, const std::string& file_contents,
-                int* flushes = nullptr, int* opens = nullptr) {
+                    int* flushes = nullptr, int* opens = nullptr) {
   StringSink out;
   int open_count = 0;
   RunChecker(
@@ -56,8 +58,10 @@ std::string RunArgs(const std::vector<std::string>& args, const std::string& fil
         return std::make_unique<MemorySource>(file_contents);
       },
       out);
-  if (flushes) *flushes = out.flushes();
-  if (opens) *opens = open_count;
+  if (flushes)
+    *flushes = out.flushes();
+  if (opens)
+    *opens = open_count;
   return out.text();
 }
 
@@ -77,7 +81,8 @@ TEST(RunCheckerTest, UsageWhenTheArgumentCountIsNotOne) {
 TEST(RunCheckerTest, OpenFailureRepeatsTheArgument) {
   StringSink out;
   const std::vector<std::string> args = {"dir/no such Q04.txt"};
-  RunChecker(args, [](const std::string&) { return nullptr; }, out);
+  RunChecker(
+      args, [](const std::string&) { return nullptr; }, out);
   EXPECT_EQ(out.text(), "0\nCannot open dir/no such Q04.txt\n");
   EXPECT_EQ(out.flushes(), 2);
 }

@@ -17,13 +17,15 @@ using tools::Triangulation;
 
 std::string Describe(const std::vector<diag>& d) {
   std::string text;
-  for (diag e : d) text += std::to_string(e.u) + " " + std::to_string(e.v) + ", ";
+  for (diag e : d)
+    text += std::to_string(e.u) + " " + std::to_string(e.v) + ", ";
   return text;
 }
 
 std::string RowText(std::span<const triangle> row) {
   std::string text;
-  for (triangle t : row) text += "(" + std::to_string(t.a) + "," + std::to_string(t.b) + ")";
+  for (triangle t : row)
+    text += "(" + std::to_string(t.a) + "," + std::to_string(t.b) + ")";
   return text;
 }
 
@@ -31,7 +33,8 @@ std::string RowText(std::span<const triangle> row) {
 // or the reason line.
 std::string Outcome(int32_t n, const std::vector<diag>& d) {
   TriangulationCheck check(n);
-  if (auto reason = check.Check(1, d)) return *reason;
+  if (auto reason = check.Check(1, d))
+    return *reason;
   return "pass " + RowText(check.triangles());
 }
 
@@ -51,10 +54,10 @@ TEST(GeometryTest, CrossIgnoresTheOrderOfEachDiagonalsEnds) {
     bool crossing;
   };
   const Case cases[] = {
-      {{1, 3}, {2, 4}, true},   {{3, 1}, {2, 4}, true},  {{1, 3}, {4, 2}, true},
-      {{3, 1}, {4, 2}, true},   {{2, 4}, {1, 3}, true},  {{1, 3}, {3, 5}, false},
-      {{1, 3}, {1, 4}, false},  {{1, 3}, {3, 1}, false}, {{1, 5}, {2, 4}, false},
-      {{1, 3}, {4, 6}, false},  {{0, 2}, {1, 3}, true},  {{-5, 5}, {-2147483647 - 1, 0}, true},
+      {{1, 3}, {2, 4}, true},  {{3, 1}, {2, 4}, true},  {{1, 3}, {4, 2}, true},
+      {{3, 1}, {4, 2}, true},  {{2, 4}, {1, 3}, true},  {{1, 3}, {3, 5}, false},
+      {{1, 3}, {1, 4}, false}, {{1, 3}, {3, 1}, false}, {{1, 5}, {2, 4}, false},
+      {{1, 3}, {4, 6}, false}, {{0, 2}, {1, 3}, true},  {{-5, 5}, {-2147483647 - 1, 0}, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(cross(c.e, c.f), c.crossing) << Describe({c.e, c.f});
@@ -67,11 +70,13 @@ TEST(TriangulationCheckTest, EdgeCases) {
   // 9 7, larger vertex first.
   std::vector<diag> hexagon_pairs;
   for (int32_t p = 1; p <= 6; ++p) {
-    for (int32_t q = p + 2; q <= 6; ++q) hexagon_pairs.push_back({q, p});
+    for (int32_t q = p + 2; q <= 6; ++q)
+      hexagon_pairs.push_back({q, p});
   }
   std::vector<diag> heptagon_pairs;
   for (int32_t p = 1; p <= 7; ++p) {
-    for (int32_t q = p + 2; q <= 7; ++q) heptagon_pairs.push_back({q, p});
+    for (int32_t q = p + 2; q <= 7; ++q)
+      heptagon_pairs.push_back({q, p});
   }
   heptagon_pairs.push_back({9, 7});
 
@@ -95,7 +100,8 @@ TEST(TriangulationCheckTest, EdgeCases) {
       {4, {{1, 19}, {1, 3}, {1, 4}}, "In solution 1 diagonal 1 is incorrect: 1-19"},
       {4, {{-3, 5}, {1, 3}, {1, 4}}, "In solution 1 diagonal 1 is incorrect: -3-5"},
       {4, {{1, 3}, {1, -5}, {1, 4}}, "In solution 1 diagonal 2 is incorrect: 1--5"},
-      {4, {{2147483647, -2147483647 - 1}, {1, 3}, {1, 4}},
+      {4,
+       {{2147483647, -2147483647 - 1}, {1, 3}, {1, 4}},
        "In solution 1 diagonal 1 is incorrect: 2147483647--2147483648"},
       {5, {{1, 3}, {2, 4}, {1, 2}, {1, 5}}, "In solution 1 diagonal 3 is incorrect: 1-2"},
       {5, {{1, 3}, {1, 4}, {2, 5}, {1, 6}}, "In solution 1 diagonals 1 and 3 are crossing"},
@@ -133,8 +139,7 @@ TEST(TriangulationCheckTest, BreakingOneThingGivesItsReason) {
   };
   const Case cases[] = {
       {"an end moved", 3, {4, 8}, "In solution 1 diagonals 2 and 4 are crossing"},
-      {"a flip, another triangulation", 4, {5, 7},
-       "pass (1,1)(2,4)(1,3)(1,3)(1,2)(1,1)(1,1)(1,2)"},
+      {"a flip, another triangulation", 4, {5, 7}, "pass (1,1)(2,4)(1,3)(1,3)(1,2)(1,1)(1,1)(1,2)"},
       {"a repeat", 6, {1, 3}, "In solution 1  6 triangles are obtained"},
       {"a reversed repeat", 6, {3, 1}, "In solution 1  6 triangles are obtained"},
       {"a crossing, reversed", 0, {4, 2}, "In solution 1 diagonals 1 and 2 are crossing"},
@@ -159,7 +164,8 @@ TEST(TriangulationCheckTest, EveryTriangulationPassesInEitherOrder) {
     tools::ForEachTriangulation(n, [&](const Triangulation& t) {
       ++count;
       std::vector<diag> flipped = t;
-      for (diag& e : flipped) std::swap(e.u, e.v);
+      for (diag& e : flipped)
+        std::swap(e.u, e.v);
       for (const Triangulation* d : {&t, static_cast<const Triangulation*>(&flipped)}) {
         auto reason = check.Check(1, *d);
         ASSERT_FALSE(reason) << "n = " << n << ": " << Describe(*d) << *reason;
@@ -180,7 +186,8 @@ TEST(TriangulationCheckTest, AgreesWithThePlainModel) {
   std::mt19937_64 rng(20261222);
   for (int round = 0; round < 20000; ++round) {
     auto n = static_cast<int32_t>(rng() % 20);
-    if (round % 100 == 0) n = 40 + static_cast<int32_t>(rng() % 60);
+    if (round % 100 == 0)
+      n = 40 + static_cast<int32_t>(rng() % 60);
     Triangulation d = tools::RandomTriangulation(n, rng);
     const int32_t last = n + 2;
     auto vertex = [&] { return 1 + static_cast<int32_t>(rng() % static_cast<uint64_t>(last)); };
@@ -188,16 +195,30 @@ TEST(TriangulationCheckTest, AgreesWithThePlainModel) {
     for (int b = 0; b < breaks && !d.empty(); ++b) {
       diag& e = d[rng() % d.size()];
       switch (rng() % 6) {
-        case 0: e.u = vertex(); break;
-        case 1: e = {vertex(), vertex()}; break;
-        case 2: e = d[rng() % d.size()]; break;
-        case 3: e.u += last; e.v += last; break;
-        case 4: e.v = e.u + 2; break;
-        case 5: e.u = -static_cast<int32_t>(rng() % 3); break;
+        case 0:
+          e.u = vertex();
+          break;
+        case 1:
+          e = {vertex(), vertex()};
+          break;
+        case 2:
+          e = d[rng() % d.size()];
+          break;
+        case 3:
+          e.u += last;
+          e.v += last;
+          break;
+        case 4:
+          e.v = e.u + 2;
+          break;
+        case 5:
+          e.u = -static_cast<int32_t>(rng() % 3);
+          break;
       }
     }
     for (diag& e : d) {
-      if (rng() % 2 != 0) std::swap(e.u, e.v);
+      if (rng() % 2 != 0)
+        std::swap(e.u, e.v);
     }
     std::shuffle(d.begin(), d.end(), rng);
 
