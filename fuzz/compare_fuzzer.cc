@@ -1,0 +1,36 @@
+// Compares the checker with the plain model (every vertex triple, every pair
+// of diagonals, a scan of every earlier row) on small polygons; any
+// difference in the verdict is a failure.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "checker/byte_source.h"
+#include "checker/output_sink.h"
+#include "checker/run.h"
+#include "fuzz/fuzz_input.h"
+#include "tests/plain_checker.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  checker::fuzzing::FuzzInput input = checker::fuzzing::Decode(data, size);
+  // Keep the plain model's cubic scan cheap: task sizes 0 to 29, the others
+  // folded onto them.
+  int32_t n = checker::TaskSizeFromName(input.name).value_or(-1);
+  if (n < 0 || n > 29) n = static_cast<int32_t>((size > 0 ? data[0] : 0) + (size > 1 ? data[1] : 0)) % 30;
+  input.name = "Q" + std::string(1, static_cast<char>('0' + n / 10)) +
+               std::string(1, static_cast<char>('0' + n % 10)) + ".txt";
+
+  checker::StringSink out;
+  checker::CheckAnswerFile(input.name,
+                           std::make_unique<checker::MemorySource>(input.contents, input.chunk), out);
+  std::string plain = checker::testing::PlainRunOnBytes(input.name, input.contents);
+  if (out.text() != plain) {
+    std::fprintf(stderr, "name %s\nchecker:\n%splain model:\n%s", input.name.c_str(),
+                 out.text().c_str(), plain.c_str());
+    std::abort();
+  }
+  return 0;
+}
