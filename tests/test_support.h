@@ -40,6 +40,11 @@ struct ProcessResult {
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& cwd);
 
+// Runs `program` with a standard output whose reader has gone away before it
+// starts. Returns the exit status, or -1 when a signal ended the process.
+int RunWithClosedOutput(const std::string& program, const std::vector<std::string>& args,
+                        const std::string& cwd);
+
 }  // namespace checker::testing
 
 #endif  // TESTS_TEST_SUPPORT_H_
