@@ -15,8 +15,7 @@ std::unique_ptr<FileSource> FileSource::Open(const std::string& name) {
   do {
     fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0)
-    return nullptr;
+  if (fd < 0) return nullptr;
   // A directory opens on this platform but yields no bytes; it is no answer
   // file, so it is refused like a file that cannot be opened.
   struct stat info;
@@ -34,17 +33,14 @@ FileSource::~FileSource() {
 size_t FileSource::Read(char* buffer, size_t capacity) {
   for (;;) {
     ssize_t got = ::read(fd_, buffer, capacity);
-    if (got >= 0)
-      return static_cast<size_t>(got);
-    if (errno != EINTR)
-      return 0;
+    if (got >= 0) return static_cast<size_t>(got);
+    if (errno != EINTR) return 0;
   }
 }
 
 size_t MemorySource::Read(char* buffer, size_t capacity) {
   size_t count = std::min({capacity, chunk_, rest_.size()});
-  if (count > 0)
-    std::memcpy(buffer, rest_.data(), count);
+  if (count > 0) std::memcpy(buffer, rest_.data(), count);
   rest_.remove_prefix(count);
   return count;
 }

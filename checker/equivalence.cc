@@ -7,11 +7,9 @@
 namespace checker {
 
 bool equal(std::span<const triangle> x, std::span<const triangle> y) {
-  if (x.size() != y.size())
-    return false;
+  if (x.size() != y.size()) return false;
   for (size_t i = 0; i < x.size(); ++i) {
-    if (!equal(x[i], y[i]))
-      return false;
+    if (!equal(x[i], y[i])) return false;
   }
   return true;
 }
@@ -21,17 +19,17 @@ void sort(std::span<triangle> row) {
             [](triangle x, triangle y) { return x.a < y.a || (x.a == y.a && x.b < y.b); });
 }
 
-ShapeCodes::ShapeCodes(int32_t n) {
-  const int32_t vertices = n + 2;
+ShapeCodes::ShapeCodes(int32_t n) : vertices_(n + 2) {
   // For a given a, b runs from a up to the largest value that leaves a third
   // arc of at least b: b <= (vertices - a) / 2.
   first_code_.push_back(0);  // a = 0 is no shape
   int32_t code = 0;
-  for (int32_t a = 1; 3 * a <= vertices; ++a) {
+  for (int32_t a = 1; 3 * a <= vertices_; ++a) {
     first_code_.push_back(code);
-    code += (vertices - a) / 2 - a + 1;
+    code += (vertices_ - a) / 2 - a + 1;
   }
   count_ = static_cast<size_t>(code);
+  counts_.resize(static_cast<size_t>(vertices_ / 2) + 2);
 }
 
 triangle ShapeCodes::Shape(uint16_t code) const {
@@ -40,12 +38,24 @@ triangle ShapeCodes::Shape(uint16_t code) const {
   return {a, a + (code - first_code_[static_cast<size_t>(a)])};
 }
 
-void CanonicalRow(const ShapeCodes& codes, std::span<const triangle> triangles,
-                  std::vector<uint16_t>& row) {
-  row.resize(triangles.size());
-  for (size_t i = 0; i < triangles.size(); ++i)
-    row[i] = codes.Code(triangles[i]);
-  std::sort(row.begin(), row.end());
+void ShapeCodes::CanonicalRow(std::span<const triangle> triangles, std::vector<uint16_t>& row) {
+  // Two stable counting passes, by b and then by a; both are at most half
+  // the number of vertices, so this is linear where a comparison sort is not.
+  const size_t m = triangles.size();
+  scratch_.resize(m);
+  row.resize(m);
+  std::fill(counts_.begin(), counts_.end(), 0);
+  for (triangle t : triangles) ++counts_[static_cast<size_t>(t.b)];
+  for (size_t v = 1; v < counts_.size(); ++v) counts_[v] += counts_[v - 1];
+  for (size_t i = m; i-- > 0;) {
+    scratch_[static_cast<size_t>(--counts_[static_cast<size_t>(triangles[i].b)])] = triangles[i];
+  }
+  std::fill(counts_.begin(), counts_.end(), 0);
+  for (triangle t : scratch_) ++counts_[static_cast<size_t>(t.a)];
+  for (size_t v = 1; v < counts_.size(); ++v) counts_[v] += counts_[v - 1];
+  for (size_t i = m; i-- > 0;) {
+    row[static_cast<size_t>(--counts_[static_cast<size_t>(scratch_[i].a)])] = Code(scratch_[i]);
+  }
 }
 
 namespace {
@@ -69,8 +79,7 @@ uint64_t HashRow(std::span<const uint16_t> row) {
     h ^= h >> 29;
   }
   uint64_t tail = 0;
-  for (; i < row.size(); ++i)
-    tail = (tail << 16) | row[i];
+  for (; i < row.size(); ++i) tail = (tail << 16) | row[i];
   return Mix(h ^ tail);
 }
 
@@ -91,8 +100,7 @@ uint16_t* SolutionIndex::RowData(uint32_t index) const {
 }
 
 std::span<const uint16_t> SolutionIndex::Row(uint32_t number) const {
-  if (row_length_ == 0)
-    return {};
+  if (row_length_ == 0) return {};
   return {RowData(number - 1), row_length_};
 }
 
@@ -101,19 +109,16 @@ void SolutionIndex::Grow() {
   slots_.assign(old.size() * 2, 0);
   const size_t mask = slots_.size() - 1;
   for (uint64_t slot : old) {
-    if (slot == 0)
-      continue;
+    if (slot == 0) continue;
     size_t pos = HashRow(Row(static_cast<uint32_t>(slot))) & mask;
-    while (slots_[pos] != 0)
-      pos = (pos + 1) & mask;
+    while (slots_[pos] != 0) pos = (pos + 1) & mask;
     slots_[pos] = slot;
   }
 }
 
 uint32_t SolutionIndex::FindOrAdd(std::span<const uint16_t> row) {
   // The table stays at most half full.
-  if ((static_cast<size_t>(size_) + 1) * 2 > slots_.size())
-    Grow();
+  if ((static_cast<size_t>(size_) + 1) * 2 > slots_.size()) Grow();
 
   const uint64_t hash = HashRow(row);
   const uint64_t tag = hash >> 32;
@@ -121,12 +126,10 @@ uint32_t SolutionIndex::FindOrAdd(std::span<const uint16_t> row) {
   size_t pos = hash & mask;
   for (; slots_[pos] != 0; pos = (pos + 1) & mask) {
     uint64_t slot = slots_[pos];
-    if ((slot >> 32) != tag)
-      continue;
+    if ((slot >> 32) != tag) continue;
     auto number = static_cast<uint32_t>(slot);
     std::span<const uint16_t> stored = Row(number);
-    if (std::equal(stored.begin(), stored.end(), row.begin(), row.end()))
-      return number;
+    if (std::equal(stored.begin(), stored.end(), row.begin(), row.end())) return number;
   }
 
   if (row_length_ > 0) {

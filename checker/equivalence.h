@@ -56,14 +56,18 @@ class ShapeCodes {
 
   size_t count() const { return count_; }
 
+  // Replaces `row` with the canonical row of `triangles`: their codes in
+  // ascending order. Costs linear time in the triangles and the polygon.
+  // REQUIRES: every triangle is the shape of a triangle of the polygon.
+  void CanonicalRow(std::span<const triangle> triangles, std::vector<uint16_t>& row);
+
  private:
+  int32_t vertices_;
   std::vector<int32_t> first_code_;  // indexed by a: the code of (a, a)
   size_t count_ = 0;
+  std::vector<int32_t> counts_;  // the counting sort's, one per value of b
+  std::vector<triangle> scratch_;
 };
-
-// Replaces `row` with the canonical row of `triangles`: their codes, sorted.
-void CanonicalRow(const ShapeCodes& codes, std::span<const triangle> triangles,
-                  std::vector<uint16_t>& row);
 
 // The canonical rows of the solutions accepted so far, numbered 1, 2, ... in
 // the order they were added, found by a hash of the row. Rows are packed into

@@ -4,6 +4,7 @@
 #ifndef CHECKER_GEOMETRY_H_
 #define CHECKER_GEOMETRY_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -19,8 +20,7 @@ namespace checker {
 // computed in 64 bits and never overflows.
 inline int64_t length(int32_t n, int32_t u, int32_t v) {
   int64_t apart = static_cast<int64_t>(u) - v;
-  if (apart < 0)
-    apart = -apart;
+  if (apart < 0) apart = -apart;
   int64_t around = static_cast<int64_t>(n) + 2 - apart;
   return apart < around ? apart : around;
 }
@@ -38,8 +38,7 @@ inline bool cross(diag e, diag f) {
 // Orders two values in place: afterwards x <= y.
 template <typename T>
 inline void sort(T& x, T& y) {
-  if (x > y)
-    std::swap(x, y);
+  if (x > y) std::swap(x, y);
 }
 
 // Orders three values in place: afterwards x <= y <= z.
@@ -52,12 +51,21 @@ inline void sort(T& x, T& y, T& z) {
 
 // The shape of the triangle with corners p < q < r among the vertices 1 ...
 // n + 2: the shortest and the middle of its three cyclic side lengths.
+//
+// The corners cut the boundary into arcs of x = q - p, y = r - q and
+// z = n + 2 - (r - p) sides. With x <= y <= z, x is at most a third and y at
+// most half of the n + 2 sides, so each is its own side's cyclic length,
+// while the third side's is n + 2 - z = x + y >= y. The two shortest cyclic
+// lengths are thus the two shortest arcs: the shortest, and the sum less the
+// shortest and the longest.
+// REQUIRES: 1 <= p < q < r <= n + 2.
 inline triangle shapeOf(int32_t n, int32_t p, int32_t q, int32_t r) {
-  int64_t x = length(n, p, q);
-  int64_t y = length(n, q, r);
-  int64_t z = length(n, r, p);
-  sort(x, y, z);
-  return {static_cast<int32_t>(x), static_cast<int32_t>(y)};
+  const int32_t x = q - p;
+  const int32_t y = r - q;
+  const int32_t z = n + 2 - (r - p);
+  const int32_t shortest = std::min(x, std::min(y, z));
+  const int32_t longest = std::max(x, std::max(y, z));
+  return {shortest, n + 2 - shortest - longest};
 }
 
 }  // namespace checker

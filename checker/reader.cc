@@ -47,23 +47,17 @@ bool Reader::Refill() {
     *end = 0;
     pos_ = begin;
     end_ = end;
-    if (begin != end)
-      return true;
+    if (begin != end) return true;
   }
   pos_ = end_ = buffer_.data();
   buffer_[0] = 0;
   return false;
 }
 
-bool Reader::ReadInt(int32_t& target) {
-  if (failed_)
-    return false;
-
+bool Reader::ReadIntSlow(int32_t& target) {
   for (;;) {
-    while (IsSpace(*pos_))
-      ++pos_;
-    if (pos_ != end_)
-      break;
+    while (IsSpace(*pos_)) ++pos_;
+    if (pos_ != end_) break;
     if (!Refill()) {
       failed_ = true;
       return false;
@@ -97,8 +91,7 @@ bool Reader::ReadInt(int32_t& target) {
       any_digit = true;
       ++pos_;
     }
-    if (pos_ != end_)
-      break;
+    if (pos_ != end_) break;
     if (!Refill()) {
       at_end = true;
       break;
@@ -111,20 +104,30 @@ bool Reader::ReadInt(int32_t& target) {
   }
   target = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude))
                     : static_cast<int32_t>(magnitude);
-  if (at_end)
-    failed_ = true;
+  if (at_end) failed_ = true;
   return true;
 }
 
-int32_t ReadSolution(Reader& reader, std::span<diag> d) {
-  int32_t first_unread = 0;
+int32_t Reader::ReadSolution(std::span<diag> d) {
+  // ReadInt with the block position held in a local across the whole
+  // solution.
+  const char* p = pos_;
+  auto read = [this, &p](int32_t& target) {
+    if (ParseShort(p, end_, target)) return true;
+    pos_ = p;
+    bool stored = ReadIntSlow(target);
+    p = pos_;
+    return stored;
+  };
   for (size_t i = 0; i < d.size(); ++i) {
-    bool stored_u = reader.ReadInt(d[i].u);
-    bool stored_v = reader.ReadInt(d[i].v);
-    if (first_unread == 0 && !(stored_u && stored_v))
-      first_unread = static_cast<int32_t>(i + 1);
+    if (failed_ || !read(d[i].u) || failed_ || !read(d[i].v)) {
+      // Every later read fails at once and leaves its field as it was.
+      pos_ = p;
+      return static_cast<int32_t>(i + 1);
+    }
   }
-  return first_unread;
+  pos_ = p;
+  return 0;
 }
 
 }  // namespace checker

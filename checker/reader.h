@@ -41,7 +41,13 @@ class Reader {
   // Reads one integer by the rules above. Returns true when it stored a value
   // in `target`; returns false, leaving `target` as it was, when the read
   // failed.
-  bool ReadInt(int32_t& target);
+  inline bool ReadInt(int32_t& target);
+
+  // Reads one solution's diagonals into `d`, in file order: u of d[0], v of
+  // d[0], u of d[1], and so on. A value that cannot be read leaves its field
+  // as it was. Returns 0 when every value was stored, otherwise the 1-based
+  // number of the first diagonal with a field that was not.
+  int32_t ReadSolution(std::span<diag> d);
 
   // True once a read has failed or has met the end of the input.
   bool failed() const { return failed_; }
@@ -49,6 +55,20 @@ class Reader {
   static constexpr size_t kDefaultBlockSize = 64 * 1024;
 
  private:
+  static bool IsSpace(char c) {
+    // One test for the usual blank and line feed, then the rest of 9 ... 13.
+    return static_cast<unsigned char>(c) <= ' ' &&
+           (c == ' ' || static_cast<unsigned char>(c - 9) < 5);
+  }
+  static bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+  // Reads a number that lies wholly inside the block [p, end) and has one to
+  // nine digits, and moves p past it. Otherwise moves p past the whitespace
+  // only and returns false, leaving the number to ReadIntSlow.
+  static inline bool ParseShort(const char*& p, const char* end, int32_t& target);
+  // ReadInt for every case ParseShort leaves: a number that meets the end of
+  // the block, more than ten digits, no digit at all.
+  bool ReadIntSlow(int32_t& target);
   // Makes the next block current. Returns false when the input has ended.
   bool Refill();
 
@@ -64,11 +84,32 @@ class Reader {
   bool failed_ = false;
 };
 
-// Reads one solution's diagonals into `d`, in file order: u of d[0], v of
-// d[0], u of d[1], and so on. A value that cannot be read leaves its field
-// as it was. Returns 0 when every value was stored, otherwise the 1-based
-// number of the first diagonal with a field that was not.
-int32_t ReadSolution(Reader& reader, std::span<diag> d);
+bool Reader::ParseShort(const char*& p, const char* end, int32_t& target) {
+  // Most numbers are short and lie wholly inside the current block: then one
+  // pass over their bytes reads them, with no bounds test (the sentinel stops
+  // every loop at the block's end). One to nine digits always fit.
+  const char* q = p;
+  while (IsSpace(*q)) ++q;
+  p = q;
+  const bool negative = *q == '-';
+  if (*q == '-' || *q == '+') ++q;
+  const char* digits = q;
+  uint32_t magnitude = 0;  // wraps harmlessly on long runs, which go to ReadIntSlow
+  while (IsDigit(*q)) {
+    magnitude = magnitude * 10 + static_cast<uint32_t>(*q - '0');
+    ++q;
+  }
+  if (q == end || static_cast<size_t>(q - digits) - 1 >= 9) return false;
+  target = negative ? -static_cast<int32_t>(magnitude) : static_cast<int32_t>(magnitude);
+  p = q;
+  return true;
+}
+
+bool Reader::ReadInt(int32_t& target) {
+  if (failed_) return false;
+  if (ParseShort(pos_, end_, target)) return true;
+  return ReadIntSlow(target);
+}
 
 }  // namespace checker
 

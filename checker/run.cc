@@ -11,13 +11,11 @@
 namespace checker {
 
 std::optional<int32_t> TaskSizeFromName(std::string_view name) {
-  if (name.size() < 6)
-    return std::nullopt;
+  if (name.size() < 6) return std::nullopt;
   auto c1 = static_cast<int32_t>(static_cast<signed char>(name[name.size() - 6]));
   auto c2 = static_cast<int32_t>(static_cast<signed char>(name[name.size() - 5]));
   int32_t n = 10 * c1 + c2 - 528;
-  if (n < 0)
-    return std::nullopt;
+  if (n < 0) return std::nullopt;
   return n;
 }
 
@@ -36,7 +34,7 @@ std::string UnreadDiagonalReason(int64_t k, int32_t i) {
 std::optional<std::string> CheckSolutions(int32_t n, int32_t s, Reader& reader) {
   std::vector<diag> d(static_cast<size_t>(std::max(n - 1, 0)));
   TriangulationCheck triangulation(n);
-  const ShapeCodes codes(n);
+  ShapeCodes codes(n);
   SolutionIndex index(static_cast<size_t>(n));
   std::vector<uint16_t> row;
 
@@ -45,19 +43,16 @@ std::optional<std::string> CheckSolutions(int32_t n, int32_t s, Reader& reader) 
   for (int64_t k = 1; k <= s; ++k) {
     // The diagonals are not cleared between solutions: a value that cannot
     // be read keeps the previous solution's.
-    int32_t unread = ReadSolution(reader, d);
+    int32_t unread = reader.ReadSolution(d);
 
-    if (auto reason = triangulation.Check(static_cast<int32_t>(k), d))
-      return reason;
+    if (auto reason = triangulation.Check(static_cast<int32_t>(k), d)) return reason;
 
-    CanonicalRow(codes, triangulation.triangles(), row);
-    if (uint32_t j = index.FindOrAdd(row); j != 0)
-      return EquivalentReason(j, k);
+    codes.CanonicalRow(triangulation.triangles(), row);
+    if (uint32_t j = index.FindOrAdd(row); j != 0) return EquivalentReason(j, k);
 
     // A solution that is partly the previous one's leftovers may form a new
     // triangulation; it did not come from the file, so it must not pass.
-    if (unread != 0)
-      return UnreadDiagonalReason(k, unread);
+    if (unread != 0) return UnreadDiagonalReason(k, unread);
   }
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "checker/triangulation.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "checker/geometry.h"
 
@@ -21,138 +22,239 @@ std::string TriangleCountReason(int32_t k, int64_t count) {
          " triangles are obtained";
 }
 
+namespace {
+
+// The first crossing pair in the order that names the smallest first number,
+// then the smallest second. A crossing ends the run, so this quadratic search
+// runs at most once, and only once a crossing is known to exist.
+std::string FirstCrossing(int32_t k, std::span<const diag> d) {
+  for (size_t i = 0; i < d.size(); ++i) {
+    for (size_t j = i + 1; j < d.size(); ++j) {
+      if (cross(d[i], d[j])) {
+        return CrossingReason(k, static_cast<int32_t>(i + 1), static_cast<int32_t>(j + 1));
+      }
+    }
+  }
+  return {};  // not reached: the caller knows of a crossing
+}
+
+}  // namespace
+
 TriangulationCheck::TriangulationCheck(int32_t n) : n_(n), vertices_(n + 2) {
-  size_t diagonals = n > 1 ? static_cast<size_t>(n - 1) : 0;
-  sorted_.reserve(diagonals);
-  scratch_.resize(diagonals);
-  counts_.resize(static_cast<size_t>(vertices_) + 1);
-  open_ends_.reserve(diagonals);
-  max_higher_.resize(static_cast<size_t>(vertices_) + 1);
-  triangles_.reserve(static_cast<size_t>(vertices_));
+  const size_t diagonals = n > 1 ? static_cast<size_t>(n - 1) : 0;
+  const auto vertices = static_cast<size_t>(vertices_);
+  // The diagonals, the sides p-(p + 1) and the closing side.
+  const size_t edges = diagonals + vertices;
+  intervals_.resize(diagonals);
+  edges_.resize(edges);
+  edges_scratch_.resize(edges);
+  counts_.resize(vertices + 2);
+  max_higher_.assign(vertices + 1, 0);  // the last vertex has none; it stays 0
+  first_.resize(vertices + 1);
+  next_.resize(diagonals);
+  group_.resize(diagonals);
+  // The sweep pushes each diagonal and the closing side at most once, and
+  // closes each at most once, with at most one triangle.
+  open_.resize(diagonals + 1);
+  triangles_.resize(edges);
 }
 
 std::optional<std::string> TriangulationCheck::Check(int32_t k, std::span<const diag> d) {
+  const int32_t last = vertices_;
+  bool all_vertices = true;
   for (size_t i = 0; i < d.size(); ++i) {
     if (length(n_, d[i].u, d[i].v) <= 1) {
       return IncorrectDiagonalReason(k, static_cast<int32_t>(i + 1), d[i]);
     }
+    auto [lo, hi] = std::minmax(d[i].u, d[i].v);
+    intervals_[i] = {lo, hi};
+    all_vertices &= lo >= 1 && hi <= last;
+  }
+  if (all_vertices && CheckTriangulation()) return std::nullopt;
+  return CheckExactly(k, d, all_vertices);
+}
+
+bool TriangulationCheck::CheckTriangulation() {
+  // For each vertex p, its higher neighbours in ascending order are p + 1,
+  // the higher ends of its diagonals, and for vertex 1 the last vertex.
+  //
+  // When the edges form a triangulation, the triangles whose smallest corner
+  // is p are exactly (p, q, r) for consecutive higher neighbours q < r of p
+  // (a neighbour between them would cross q-r), and q's largest higher
+  // neighbour is then r (an edge from q beyond r would cross p-r). Each
+  // diagonal p-r closes one such pair with the neighbour before it, and the
+  // closing side 1-last one more: n triangles.
+  //
+  // Conversely, when r is q's largest higher neighbour for every such pair,
+  // no two edges cross. Suppose a < c < b < d with a-b and c-d edges. c is no
+  // neighbour of a, since the neighbour of a after c would be c's largest
+  // higher neighbour, below d. So c lies between consecutive neighbours
+  // q < r of a, with a < q and r <= b; then q < c < r < d, so q-r and c-d
+  // cross, and q-r is shorter than a-b. By descent some side would be
+  // crossed, which no edge can do. With n - 1 different diagonals between
+  // vertices, none crossing, the edges are a triangulation.
+  const int32_t last = vertices_;
+  const size_t m = intervals_.size();
+
+  // The diagonals by lo, then hi: two stable counting passes, by hi first.
+  std::fill(counts_.begin(), counts_.end(), 0);
+  for (size_t i = 0; i < m; ++i) ++counts_[static_cast<size_t>(intervals_[i].hi)];
+  for (size_t v = 1; v < counts_.size(); ++v) counts_[v] += counts_[v - 1];
+  for (size_t i = m; i-- > 0;) {
+    const Interval e = intervals_[i];
+    edges_scratch_[static_cast<size_t>(--counts_[static_cast<size_t>(e.hi)])] = e;
+  }
+  std::fill(counts_.begin(), counts_.end(), 0);
+  for (size_t i = 0; i < m; ++i) ++counts_[static_cast<size_t>(edges_scratch_[i].lo)];
+  for (size_t v = 1; v < counts_.size(); ++v) counts_[v] += counts_[v - 1];
+  for (size_t i = m; i-- > 0;) {
+    const Interval e = edges_scratch_[i];
+    edges_[static_cast<size_t>(--counts_[static_cast<size_t>(e.lo)])] = e;
   }
 
-  SortIntervals(d);
-  if (AnyCrossing()) {
-    // A crossing ends the run, so the pair to report is searched for only
-    // now, in the order that names the smallest first number, then the
-    // smallest second.
-    for (size_t i = 0; i < d.size(); ++i) {
-      for (size_t j = i + 1; j < d.size(); ++j) {
-        if (cross(d[i], d[j])) {
-          return CrossingReason(k, static_cast<int32_t>(i + 1), static_cast<int32_t>(j + 1));
-        }
-      }
+  // The largest higher neighbour of every vertex but 1, for which it is the
+  // largest below the last vertex.
+  for (int32_t q = 1; q <= last; ++q) max_higher_[static_cast<size_t>(q)] = q + 1;
+  for (size_t t = 0; t < m; ++t) max_higher_[static_cast<size_t>(edges_[t].lo)] = edges_[t].hi;
+
+  // One pass, without branching on the data: each diagonal p-r and the
+  // neighbour q of p before r (its previous diagonal from p, or p + 1).
+  // A repeated diagonal shows as q == r, which never passes the test.
+  bool triangulation = true;
+  triangle* found = triangles_.data();
+  Interval previous = {0, 0};
+  for (size_t t = 0; t < m; ++t) {
+    const Interval e = edges_[t];
+    // A mask rather than a conditional, which compilers tend to turn into
+    // a branch that the data defeats.
+    const int32_t same = -static_cast<int32_t>(previous.lo == e.lo);
+    const int32_t q = (previous.hi & same) | ((e.lo + 1) & ~same);
+    *found++ = shapeOf(n_, e.lo, q, e.hi);
+    triangulation &= max_higher_[static_cast<size_t>(q)] == e.hi;
+    previous = e;
+  }
+  if (last >= 3) {
+    // The closing side and vertex 1's largest neighbour below the last one.
+    const int32_t q = max_higher_[1];
+    *found++ = shapeOf(n_, 1, q, last);
+    triangulation &= max_higher_[static_cast<size_t>(q)] == last;
+  }
+  triangle_count_ = static_cast<size_t>(found - triangles_.data());
+  return triangulation;
+}
+
+std::optional<std::string> TriangulationCheck::CheckExactly(int32_t k, std::span<const diag> d,
+                                                            bool all_vertices) {
+  // Ends that are no vertex still take part in the crossing check; the sweep
+  // then sees only the diagonals between vertices, among which no crossing
+  // is left.
+  if (!all_vertices && AnyCrossingAmongAll()) return FirstCrossing(k, d);
+
+  const int32_t last = vertices_;
+  std::fill(first_.begin(), first_.end(), -1);
+  for (size_t i = 0; i < d.size(); ++i) {
+    const Interval e = intervals_[i];
+    if (e.lo >= 1 && e.hi <= last) {
+      next_[i] = first_[static_cast<size_t>(e.lo)];
+      first_[static_cast<size_t>(e.lo)] = static_cast<int32_t>(i);
     }
   }
+  if (!Sweep()) return FirstCrossing(k, d);
 
-  CollectTriangles();
-  if (triangles_.size() != static_cast<size_t>(n_)) {
-    return TriangleCountReason(k, static_cast<int64_t>(triangles_.size()));
+  if (triangle_count_ != static_cast<size_t>(n_)) {
+    return TriangleCountReason(k, static_cast<int64_t>(triangle_count_));
   }
   return std::nullopt;
 }
 
-void TriangulationCheck::SortIntervals(std::span<const diag> d) {
-  sorted_.resize(d.size());
-  bool in_polygon = true;
-  for (size_t i = 0; i < d.size(); ++i) {
-    auto [lo, hi] = std::minmax(d[i].u, d[i].v);
-    sorted_[i] = {lo, hi};
-    if (lo < 1 || hi > vertices_)
-      in_polygon = false;
-  }
-
-  if (!in_polygon) {
-    // Numbers that are no vertex can be anything; such a solution is rare
-    // enough to be sorted by comparison.
-    std::sort(sorted_.begin(), sorted_.end(),
-              [](Interval x, Interval y) { return x.lo < y.lo || (x.lo == y.lo && x.hi > y.hi); });
-    return;
-  }
-
-  // Every end is a vertex: two stable counting passes, first by hi
-  // descending, then by lo ascending.
-  auto pass = [this](const std::vector<Interval>& from, std::vector<Interval>& to, auto key) {
-    std::fill(counts_.begin(), counts_.end(), 0);
-    for (Interval e : from)
-      ++counts_[static_cast<size_t>(key(e)) + 1];
-    for (size_t i = 1; i < counts_.size(); ++i)
-      counts_[i] += counts_[i - 1];
-    for (Interval e : from)
-      to[static_cast<size_t>(counts_[static_cast<size_t>(key(e))]++)] = e;
-  };
-  pass(sorted_, scratch_, [this](Interval e) { return vertices_ - e.hi; });
-  pass(scratch_, sorted_, [](Interval e) { return e.lo - 1; });
-}
-
-bool TriangulationCheck::AnyCrossing() {
-  // A sweep from left to right keeps the intervals that are still open; they
-  // nest, so their right ends fall from the bottom of the stack to its top.
-  // An interval that starts inside the top one and ends beyond it crosses
-  // it. If no interval does, the set nests and nothing crosses.
-  open_ends_.clear();
-  for (Interval e : sorted_) {
-    while (!open_ends_.empty() && open_ends_.back() <= e.lo)
-      open_ends_.pop_back();
-    if (!open_ends_.empty() && e.hi > open_ends_.back())
-      return true;
-    open_ends_.push_back(e.hi);
+bool TriangulationCheck::AnyCrossingAmongAll() const {
+  std::vector<Interval> sorted = intervals_;
+  std::sort(sorted.begin(), sorted.end(),
+            [](Interval x, Interval y) { return x.lo < y.lo || (x.lo == y.lo && x.hi > y.hi); });
+  // The intervals still open nest, so their right ends fall from the bottom
+  // of the stack to its top; one that starts inside the top one and ends
+  // beyond it crosses it. If none does, the whole set nests.
+  std::vector<int32_t> open_ends;
+  for (Interval e : sorted) {
+    while (!open_ends.empty() && open_ends.back() <= e.lo) open_ends.pop_back();
+    if (!open_ends.empty() && e.hi > open_ends.back()) return true;
+    open_ends.push_back(e.hi);
   }
   return false;
 }
 
-void TriangulationCheck::CollectTriangles() {
-  // Every edge here, side or diagonal, crosses no other. Then the triangles
-  // whose smallest corner is p are exactly the pairs q < r of consecutive
-  // higher neighbours of p that are joined: a neighbour s of p between q and
-  // r would cross q-r. And q is joined to r exactly when r is q's largest
-  // higher neighbour, since an edge from q beyond r would cross p-r.
+bool TriangulationCheck::Sweep() {
+  // The sides, the diagonals and the closing side as intervals lo < hi,
+  // visited by lo ascending and, for equal lo, hi descending: the closing
+  // side 1-last first, then at each vertex p its diagonals and then the side
+  // p-(p + 1). A stack keeps the intervals that are still open; they nest.
+  // Each new interval closes those that end at or before its start, then
+  // lies in the top one, or crosses it by ending beyond it; if none crosses
+  // the top one, no two cross at all.
+  //
+  // Every side is present, so the intervals directly inside an interval tile
+  // it, and with the interval they bound one face of the subdivision. The
+  // face is a triangle exactly when two intervals tile it, so the triangles
+  // are found as their intervals close.
   const int32_t last = vertices_;
-  triangles_.clear();
-  for (int32_t q = 1; q < last; ++q)
-    max_higher_[static_cast<size_t>(q)] = q + 1;
-  max_higher_[static_cast<size_t>(last)] = 0;
-  max_higher_[1] = last;  // the closing side
-  for (Interval e : sorted_) {
-    if (e.lo >= 1 && e.hi <= last) {
-      int32_t& top = max_higher_[static_cast<size_t>(e.lo)];
-      top = std::max(top, e.hi);
-    }
-  }
+  Open* const stack = open_.data();
+  size_t depth = 0;  // the top is stack[depth]
+  stack[0] = {1, last, 0, 0};
+  triangle* found = triangles_.data();
+  // Closes the top interval. A side has nothing inside it, so sides are
+  // counted as children but never pushed.
+  auto close = [&] {
+    const Open& top = stack[depth];
+    if (top.children == 2) *found++ = shapeOf(n_, top.lo, top.mid, top.hi);
+  };
+  auto add_child = [](Open& top, int32_t hi) {
+    top.mid = top.children == 0 ? hi : top.mid;
+    ++top.children;
+  };
 
-  auto joined = [this](int32_t q, int32_t r) { return max_higher_[static_cast<size_t>(q)] == r; };
-  size_t next = 0;
-  for (int32_t p = 1; p + 2 <= last; ++p) {
-    while (next < sorted_.size() && sorted_[next].lo < p)
-      ++next;
-    size_t group_end = next;
-    while (group_end < sorted_.size() && sorted_[group_end].lo == p)
-      ++group_end;
-
-    // p's higher neighbours in ascending order: p + 1, the diagonals from p
-    // (their group lists them by hi descending), and for vertex 1 the last
-    // vertex over the closing side.
-    int32_t previous = p + 1;
-    for (size_t t = group_end; t-- > next;) {
-      int32_t hi = sorted_[t].hi;
-      if (hi > last || hi == previous)
-        continue;
-      if (joined(previous, hi))
-        triangles_.push_back(shapeOf(n_, p, previous, hi));
-      previous = hi;
+  for (int32_t p = 1; p < last; ++p) {
+    while (stack[depth].hi <= p) {
+      close();
+      --depth;
     }
-    if (p == 1 && previous != last && joined(previous, last)) {
-      triangles_.push_back(shapeOf(n_, p, previous, last));
+    int32_t i = first_[static_cast<size_t>(p)];
+    if (i >= 0) {
+      size_t size = 0;
+      for (; i >= 0; i = next_[static_cast<size_t>(i)]) {
+        group_[size++] = intervals_[static_cast<size_t>(i)].hi;
+      }
+      auto begin = group_.begin();
+      auto end = begin + static_cast<ptrdiff_t>(size);
+      // A vertex rarely has more than a few diagonals.
+      if (size <= 16) {
+        for (auto k = begin + 1; k < end; ++k) {
+          int32_t hi = *k;
+          auto j = k;
+          for (; j != begin && *(j - 1) < hi; --j) *j = *(j - 1);
+          *j = hi;
+        }
+      } else {
+        std::sort(begin, end, std::greater<>());
+      }
+      // Every diagonal from p starts where the stack's top is open, at p
+      // or before; nothing closes between them, since each one ends beyond p.
+      for (auto k = begin; k < end; ++k) {
+        const int32_t hi = *k;
+        Open& top = stack[depth];
+        if (hi > top.hi) return false;
+        if (hi == top.hi && p == top.lo) continue;  // a repeated diagonal
+        add_child(top, hi);
+        stack[++depth] = {p, hi, 0, 0};
+      }
     }
-    next = group_end;
+    add_child(stack[depth], p + 1);
   }
+  for (;; --depth) {
+    close();
+    if (depth == 0) break;
+  }
+  triangle_count_ = static_cast<size_t>(found - triangles_.data());
+  return true;
 }
 
 }  // namespace checker

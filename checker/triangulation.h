@@ -34,37 +34,67 @@ class TriangulationCheck {
   explicit TriangulationCheck(int32_t n);
 
   // Checks solution number k, whose diagonals are d (d[0] is diagonal 1).
-  // Returns nothing when it passes; then triangles() holds its n triangles,
-  // ordered by their corners (p, q, r) as the lexicographic scan of all
-  // vertex triples p < q < r would meet them. Returns the reason line when it
+  // Returns nothing when it passes; then triangles() holds the shapes of its
+  // n triangles, in no particular order. Returns the reason line when it
   // fails.
   // REQUIRES: d.size() == max(n - 1, 0).
   std::optional<std::string> Check(int32_t k, std::span<const diag> d);
 
-  std::span<const triangle> triangles() const { return triangles_; }
+  std::span<const triangle> triangles() const { return {triangles_.data(), triangle_count_}; }
 
  private:
   struct Interval {
     int32_t lo;
     int32_t hi;
   };
+  // An interval still open in the sweep: a side, a diagonal or the closing
+  // side, with the number of intervals found directly inside it so far and
+  // where the first of them ends.
+  struct Open {
+    int32_t lo;
+    int32_t hi;
+    int32_t children;
+    int32_t mid;
+  };
 
-  // Fills sorted_ with the diagonals' ends as intervals lo < hi, ordered by
-  // lo ascending and, for equal lo, hi descending.
-  void SortIntervals(std::span<const diag> d);
-  // True when two of the sorted intervals cross.
-  bool AnyCrossing();
-  // Collects the triangles of a solution none of whose diagonals cross.
-  void CollectTriangles();
+  // The usual case: every end is a vertex, and the diagonals with the sides
+  // form a triangulation. Returns true, with the triangles collected, when
+  // they do; false when it cannot tell (a crossing, a repeated diagonal).
+  // Its loops have almost no branch that depends on the data.
+  bool CheckTriangulation();
+  // Every other case, which always fails: the exact count of the triangles,
+  // and the first crossing pair if there is one.
+  std::optional<std::string> CheckExactly(int32_t k, std::span<const diag> d, bool all_vertices);
+  // True when two of intervals_ cross, found by sorting them all; for
+  // solutions with ends that are no vertex.
+  bool AnyCrossingAmongAll() const;
+  // Sweeps the polygon's sides and the diagonals between its vertices from
+  // left to right, collecting the triangles. Returns false when two of the
+  // diagonals cross.
+  bool Sweep();
 
   int32_t n_;
-  int32_t vertices_;  // n + 2
-  std::vector<Interval> sorted_;
-  std::vector<Interval> scratch_;
-  std::vector<int32_t> counts_;      // for the counting sort, vertices_ + 2
-  std::vector<int32_t> open_ends_;   // the sweep's stack of right ends
-  std::vector<int32_t> max_higher_;  // per vertex, its largest higher neighbour
+  int32_t vertices_;                 // n + 2
+  std::vector<Interval> intervals_;  // per diagonal, its ends in ascending order
+
+  // CheckTriangulation's: the diagonals sorted by lo, then hi, with the
+  // counting sort's scratch; and per vertex its largest higher neighbour
+  // (for vertex 1, the largest below the last vertex).
+  std::vector<Interval> edges_;
+  std::vector<Interval> edges_scratch_;
+  std::vector<int32_t> counts_;
+  std::vector<int32_t> max_higher_;
+
+  // The sweep's: the diagonals between vertices, listed by their lower end
+  // (first_[p] is the first diagonal from p, next_[i] the one after diagonal
+  // i, -1 ends a list), one vertex's higher ends, and the stack.
+  std::vector<int32_t> first_;
+  std::vector<int32_t> next_;
+  std::vector<int32_t> group_;
+  std::vector<Open> open_;
+
   std::vector<triangle> triangles_;
+  size_t triangle_count_ = 0;
 };
 
 // The reason lines of the three checks. k is the solution's number, i and j

@@ -19,13 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Keep the plain model's cubic scan cheap: task sizes 0 to 29, the others
   // folded onto them.
   int32_t n = checker::TaskSizeFromName(input.name).value_or(-1);
-  if (n < 0 || n > 29) n = static_cast<int32_t>((size > 0 ? data[0] : 0) + (size > 1 ? data[1] : 0)) % 30;
+  if (n < 0 || n > 29)
+    n = static_cast<int32_t>((size > 0 ? data[0] : 0) + (size > 1 ? data[1] : 0)) % 30;
   input.name = "Q" + std::string(1, static_cast<char>('0' + n / 10)) +
                std::string(1, static_cast<char>('0' + n % 10)) + ".txt";
 
   checker::StringSink out;
-  checker::CheckAnswerFile(input.name,
-                           std::make_unique<checker::MemorySource>(input.contents, input.chunk), out);
+  checker::CheckAnswerFile(
+      input.name, std::make_unique<checker::MemorySource>(input.contents, input.chunk), out);
   std::string plain = checker::testing::PlainRunOnBytes(input.name, input.contents);
   if (out.text() != plain) {
     std::fprintf(stderr, "name %s\nchecker:\n%splain model:\n%s", input.name.c_str(),

@@ -14,8 +14,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checker::fuzzing::FuzzInput input = checker::fuzzing::Decode(data, size);
   checker::StringSink out;
-  checker::CheckAnswerFile(input.name,
-                           std::make_unique<checker::MemorySource>(input.contents, input.chunk), out);
+  checker::CheckAnswerFile(
+      input.name, std::make_unique<checker::MemorySource>(input.contents, input.chunk), out);
 
   const std::string& text = out.text();
   if (out.flushes() != 2 || text.empty() || text.back() != '\n') std::abort();

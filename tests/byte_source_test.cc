@@ -18,8 +18,7 @@ TEST(FileSourceTest, ReadsTheWholeFileInPieces) {
   ASSERT_NE(source, nullptr);
   std::string read;
   char buffer[777];
-  while (size_t got = source->Read(buffer, sizeof buffer))
-    read.append(buffer, got);
+  while (size_t got = source->Read(buffer, sizeof buffer)) read.append(buffer, got);
   EXPECT_EQ(read, contents);
 }
 

@@ -12,24 +12,19 @@
 #include "checker/equivalence.h"
 #include "checker/triangulation.h"
 #include "tests/test_support.h"
+#include "tools/answer_files.h"
 #include "tools/triangulations.h"
 
 namespace checker::tools {
 namespace {
-
-std::string TaskName(int32_t n) {
-  return "Q" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".txt";
-}
 
 std::string AnswerFile(const ClassEnumerator& classes, size_t insert_at,
                        const Triangulation* extra) {
   std::vector<size_t> order = classes.SortedClasses();
   std::string text = std::to_string(order.size() + (extra ? 1 : 0)) + "\n";
   for (size_t i = 0; i <= order.size(); ++i) {
-    if (extra && i == insert_at)
-      text += SolutionLine(*extra);
-    if (i < order.size())
-      text += SolutionLine(classes.Witness(order[i]));
+    if (extra && i == insert_at) text += SolutionLine(*extra);
+    if (i < order.size()) text += SolutionLine(classes.Witness(order[i]));
   }
   return text;
 }
@@ -53,7 +48,7 @@ TEST(ClassEnumeratorTest, AgreesWithEveryTriangulation) {
     std::vector<uint16_t> row;
     ForEachTriangulation(n, [&](const Triangulation& t) {
       ASSERT_FALSE(check.Check(1, t));
-      CanonicalRow(codes, check.triangles(), row);
+      codes.CanonicalRow(check.triangles(), row);
       brute.insert(row);
     });
 
@@ -65,7 +60,7 @@ TEST(ClassEnumeratorTest, AgreesWithEveryTriangulation) {
       found.emplace(r.begin(), r.end());
       // The witness belongs to its class.
       ASSERT_FALSE(check.Check(1, classes.Witness(i))) << "n = " << n << " class " << i;
-      CanonicalRow(codes, check.triangles(), row);
+      codes.CanonicalRow(check.triangles(), row);
       EXPECT_TRUE(std::equal(row.begin(), row.end(), r.begin(), r.end()));
     }
     EXPECT_EQ(found, brute) << "n = " << n;

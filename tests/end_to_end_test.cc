@@ -113,10 +113,11 @@ TEST(EndToEndTest, JunkGetsACleanVerdict) {
     std::string contents;
     size_t size = rng() % 4000;
     for (size_t i = 0; i < size; ++i) {
-      contents += round % 2 == 0 ? static_cast<char>(rng())
-                                 : alphabet[rng() % (sizeof alphabet - 1)];
+      contents +=
+          round % 2 == 0 ? static_cast<char>(rng()) : alphabet[rng() % (sizeof alphabet - 1)];
     }
-    const std::string name = round % 3 == 0 ? "Q04.txt" : "Q1" + std::to_string(round % 10) + ".txt";
+    const std::string name =
+        round % 3 == 0 ? "Q04.txt" : "Q1" + std::to_string(round % 10) + ".txt";
     TempDir dir;
     dir.Write(name, contents);
     ExpectRun(dir, {name}, testing::PlainRunOnBytes(name, contents), "random bytes " + name);

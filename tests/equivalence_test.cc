@@ -21,8 +21,7 @@ using tools::Triangulation;
 
 std::string RowText(std::span<const triangle> row) {
   std::string text;
-  for (triangle t : row)
-    text += "(" + std::to_string(t.a) + "," + std::to_string(t.b) + ")";
+  for (triangle t : row) text += "(" + std::to_string(t.a) + "," + std::to_string(t.b) + ")";
   return text;
 }
 
@@ -83,6 +82,27 @@ TEST(ShapeCodesTest, CodesFollowTheCanonicalOrder) {
   }
 }
 
+TEST(ShapeCodesTest, CanonicalRowIsTheSortedRow) {
+  std::mt19937_64 rng(5);
+  for (int32_t n : {1, 4, 17, 99, kMaxTaskSize}) {
+    ShapeCodes codes(n);
+    std::vector<uint16_t> row;
+    for (size_t size : {size_t{0}, size_t{1}, size_t{2}, size_t{50}, size_t{1000}}) {
+      std::vector<triangle> triangles;
+      for (size_t i = 0; i < size; ++i) {
+        triangles.push_back(codes.Shape(static_cast<uint16_t>(rng() % codes.count())));
+      }
+      codes.CanonicalRow(triangles, row);
+      std::vector<triangle> sorted = triangles;
+      sort(sorted);
+      ASSERT_EQ(row.size(), sorted.size());
+      for (size_t i = 0; i < row.size(); ++i) {
+        ASSERT_TRUE(equal(codes.Shape(row[i]), sorted[i])) << "n = " << n << " slot " << i;
+      }
+    }
+  }
+}
+
 TEST(SolutionIndexTest, AgreesWithAMapOnNearDuplicates) {
   std::mt19937_64 rng(7);
   for (size_t length : {size_t{0}, size_t{1}, size_t{3}, size_t{9}, size_t{40}}) {
@@ -108,8 +128,7 @@ TEST(SolutionIndexTest, AgreesWithAMapOnNearDuplicates) {
 
 std::string File(const std::vector<std::string>& lines) {
   std::string text = std::to_string(lines.size()) + "\n";
-  for (const std::string& line : lines)
-    text += line + "\n";
+  for (const std::string& line : lines) text += line + "\n";
   return text;
 }
 
@@ -164,15 +183,13 @@ TEST(EquivalenceTest, OneOfEachClassPassesAndOneMoreIsRejected) {
       ASSERT_FALSE(testing::PlainCheckSolution(n, 1, t, row));
       testing::PlainSort(row);
       auto& members = classes[RowText(row)];
-      if (members.empty())
-        order.push_back(RowText(row));
+      if (members.empty()) order.push_back(RowText(row));
       members.push_back(t);
     });
     ASSERT_EQ(classes.size(), class_counts[n]) << "n = " << n;
 
     std::vector<std::string> lines;
-    for (const std::string& key : order)
-      lines.push_back(tools::SolutionLine(classes[key][0]));
+    for (const std::string& key : order) lines.push_back(tools::SolutionLine(classes[key][0]));
     const std::string name = "Q0" + std::to_string(n) + ".txt";
     EXPECT_EQ(RunOnBytes(name, File(lines)), std::to_string(lines.size()) + "\nOK\n") << name;
 
@@ -251,17 +268,14 @@ TEST(EquivalenceTest, AgreesWithThePlainModelOnRandomFiles) {
     std::string file = std::to_string(s) + "\n";
     for (int32_t k = 0; k < s; ++k) {
       Triangulation t = tools::RandomTriangulation(n, rng);
-      if (!t.empty() && rng() % 20 == 0)
-        t[rng() % t.size()].v += 1;
+      if (!t.empty() && rng() % 20 == 0) t[rng() % t.size()].v += 1;
       for (diag& e : t) {
-        if (rng() % 2 != 0)
-          std::swap(e.u, e.v);
+        if (rng() % 2 != 0) std::swap(e.u, e.v);
       }
       std::shuffle(t.begin(), t.end(), rng);
       file += tools::SolutionLine(t);
     }
-    if (rng() % 4 == 0)
-      file.resize(rng() % (file.size() + 1));
+    if (rng() % 4 == 0) file.resize(rng() % (file.size() + 1));
     std::string name = "Q" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".txt";
     ASSERT_EQ(RunOnBytes(name, file), PlainRunOnBytes(name, file)) << name << "\n" << file;
   }

@@ -34,8 +34,7 @@ std::optional<std::string> PlainCheckSolution(int32_t n, int32_t k, std::span<co
   auto at = [&](int32_t p, int32_t q) -> int64_t& {
     return table[static_cast<size_t>(p) * side + static_cast<size_t>(q)];
   };
-  for (int32_t p = 1; p <= last - 1; ++p)
-    at(p + 1, p) = at(p, p + 1) = 1;
+  for (int32_t p = 1; p <= last - 1; ++p) at(p + 1, p) = at(p, p + 1) = 1;
   at(last, 1) = at(1, last) = 1;
   for (diag e : d) {
     if (e.u >= 1 && e.u <= last && e.v >= 1 && e.v <= last) {
@@ -52,8 +51,7 @@ std::optional<std::string> PlainCheckSolution(int32_t n, int32_t k, std::span<co
         int64_t y = at(q, r);
         int64_t z = at(r, p);
         sort(x, y, z);
-        if (x >= 1)
-          row.push_back({static_cast<int32_t>(x), static_cast<int32_t>(y)});
+        if (x >= 1) row.push_back({static_cast<int32_t>(x), static_cast<int32_t>(y)});
       }
     }
   }
@@ -67,8 +65,7 @@ void PlainSort(std::vector<triangle>& row) {
   for (size_t i = 0; i + 1 < row.size(); ++i) {
     size_t m = i;
     for (size_t j = i + 1; j < row.size(); ++j) {
-      if (inOrder(row[j], row[m]))
-        m = j;
+      if (inOrder(row[j], row[m])) m = j;
     }
     std::swap(row[i], row[m]);
   }
@@ -76,8 +73,7 @@ void PlainSort(std::vector<triangle>& row) {
 
 std::string PlainRunOnBytes(std::string_view name, std::string_view bytes) {
   std::optional<int32_t> n = TaskSizeFromName(name);
-  if (!n)
-    return "0\nCannot take the task size from the name " + std::string(name) + "\n";
+  if (!n) return "0\nCannot take the task size from the name " + std::string(name) + "\n";
 
   MemorySource source(bytes);
   Reader reader(source);
@@ -86,7 +82,7 @@ std::string PlainRunOnBytes(std::string_view name, std::string_view bytes) {
   std::vector<diag> d(static_cast<size_t>(std::max(*n - 1, 0)));
   std::vector<std::vector<triangle>> rows;
   for (int64_t k = 1; k <= s; ++k) {
-    int32_t unread = ReadSolution(reader, d);
+    int32_t unread = reader.ReadSolution(d);
     std::vector<triangle> row;
     if (auto reason = PlainCheckSolution(*n, static_cast<int32_t>(k), d, row)) {
       return "0\n" + *reason + "\n";

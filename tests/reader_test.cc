@@ -21,11 +21,9 @@ std::string Reads(std::string_view bytes, int count, size_t chunk = SIZE_MAX,
   std::string out;
   for (int i = 0; i < count; ++i) {
     bool stored = reader.ReadInt(target);
-    if (!out.empty())
-      out += ' ';
+    if (!out.empty()) out += ' ';
     out += std::to_string(target);
-    if (!stored)
-      out += '!';
+    if (!stored) out += '!';
   }
   return out;
 }
@@ -165,7 +163,7 @@ TEST(ReaderTest, SolutionReadsReportTheFirstUnreadDiagonal) {
     MemorySource source(c.bytes);
     Reader reader(source);
     std::vector<diag> d = c.before;
-    EXPECT_EQ(ReadSolution(reader, d), c.unread) << c.bytes;
+    EXPECT_EQ(reader.ReadSolution(d), c.unread) << c.bytes;
     for (size_t i = 0; i < d.size(); ++i) {
       EXPECT_EQ(d[i].u, c.after[i].u) << c.bytes << " diagonal " << i + 1;
       EXPECT_EQ(d[i].v, c.after[i].v) << c.bytes << " diagonal " << i + 1;

@@ -58,10 +58,8 @@ std::string RunArgs(const std::vector<std::string>& args, const std::string& fil
         return std::make_unique<MemorySource>(file_contents);
       },
       out);
-  if (flushes)
-    *flushes = out.flushes();
-  if (opens)
-    *opens = open_count;
+  if (flushes) *flushes = out.flushes();
+  if (opens) *opens = open_count;
   return out.text();
 }
 

@@ -26,8 +26,7 @@ std::string RunOnBytes(std::string_view name, std::string_view bytes) {
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "checker-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr)
-    throw std::runtime_error("mkdtemp failed");
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }
 
@@ -48,11 +47,9 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
                          const std::string& cwd) {
   int out_pipe[2];
   int err_pipe[2];
-  if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0)
-    throw std::runtime_error("pipe failed");
+  if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = ::fork();
-  if (pid < 0)
-    throw std::runtime_error("fork failed");
+  if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     int null_in = ::open("/dev/null", O_RDONLY);
     ::dup2(null_in, 0);
@@ -60,12 +57,10 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     ::dup2(err_pipe[1], 2);
     ::close(out_pipe[0]);
     ::close(err_pipe[0]);
-    if (::chdir(cwd.c_str()) != 0)
-      ::_exit(127);
+    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : args)
-      argv.push_back(const_cast<char*>(arg.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
@@ -78,11 +73,9 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   std::string* sinks[2] = {&result.out, &result.err};
   int open_count = 2;
   while (open_count > 0) {
-    if (::poll(fds, 2, -1) < 0)
-      continue;
+    if (::poll(fds, 2, -1) < 0) continue;
     for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0)
-        continue;
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buffer[4096];
       ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
       if (got > 0) {
@@ -96,8 +89,7 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
-  if (WIFEXITED(status))
-    result.exit_status = WEXITSTATUS(status);
+  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   return result;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/equivalence.h"
 #include "checker/geometry.h"
 #include "tests/plain_checker.h"
 #include "tools/triangulations.h"
@@ -17,24 +18,24 @@ using tools::Triangulation;
 
 std::string Describe(const std::vector<diag>& d) {
   std::string text;
-  for (diag e : d)
-    text += std::to_string(e.u) + " " + std::to_string(e.v) + ", ";
+  for (diag e : d) text += std::to_string(e.u) + " " + std::to_string(e.v) + ", ";
   return text;
 }
 
+// A row of shapes in canonical order, as text.
 std::string RowText(std::span<const triangle> row) {
+  std::vector<triangle> sorted(row.begin(), row.end());
+  sort(sorted);
   std::string text;
-  for (triangle t : row)
-    text += "(" + std::to_string(t.a) + "," + std::to_string(t.b) + ")";
+  for (triangle t : sorted) text += "(" + std::to_string(t.a) + "," + std::to_string(t.b) + ")";
   return text;
 }
 
-// The outcome of checking solution 1: "pass" and its row in the order found,
-// or the reason line.
+// The outcome of checking solution 1: "pass" and its shapes in canonical
+// order, or the reason line.
 std::string Outcome(int32_t n, const std::vector<diag>& d) {
   TriangulationCheck check(n);
-  if (auto reason = check.Check(1, d))
-    return *reason;
+  if (auto reason = check.Check(1, d)) return *reason;
   return "pass " + RowText(check.triangles());
 }
 
@@ -70,13 +71,11 @@ TEST(TriangulationCheckTest, EdgeCases) {
   // 9 7, larger vertex first.
   std::vector<diag> hexagon_pairs;
   for (int32_t p = 1; p <= 6; ++p) {
-    for (int32_t q = p + 2; q <= 6; ++q)
-      hexagon_pairs.push_back({q, p});
+    for (int32_t q = p + 2; q <= 6; ++q) hexagon_pairs.push_back({q, p});
   }
   std::vector<diag> heptagon_pairs;
   for (int32_t p = 1; p <= 7; ++p) {
-    for (int32_t q = p + 2; q <= 7; ++q)
-      heptagon_pairs.push_back({q, p});
+    for (int32_t q = p + 2; q <= 7; ++q) heptagon_pairs.push_back({q, p});
   }
   heptagon_pairs.push_back({9, 7});
 
@@ -105,9 +104,9 @@ TEST(TriangulationCheckTest, EdgeCases) {
        "In solution 1 diagonal 1 is incorrect: 2147483647--2147483648"},
       {5, {{1, 3}, {2, 4}, {1, 2}, {1, 5}}, "In solution 1 diagonal 3 is incorrect: 1-2"},
       {5, {{1, 3}, {1, 4}, {2, 5}, {1, 6}}, "In solution 1 diagonals 1 and 3 are crossing"},
-      {4, {{1, 3}, {1, 4}, {1, 5}}, "pass (1,1)(1,2)(1,2)(1,1)"},
-      {4, {{3, 1}, {4, 1}, {5, 1}}, "pass (1,1)(1,2)(1,2)(1,1)"},
-      {4, {{1, 3}, {3, 5}, {5, 1}}, "pass (1,1)(2,2)(1,1)(1,1)"},
+      {4, {{1, 3}, {1, 4}, {1, 5}}, "pass (1,1)(1,1)(1,2)(1,2)"},
+      {4, {{3, 1}, {4, 1}, {5, 1}}, "pass (1,1)(1,1)(1,2)(1,2)"},
+      {4, {{1, 3}, {3, 5}, {5, 1}}, "pass (1,1)(1,1)(1,1)(2,2)"},
       {4, {{1, 3}, {1, 3}, {1, 4}}, "In solution 1  2 triangles are obtained"},
       {4, {{1, 3}, {3, 1}, {1, 4}}, "In solution 1  2 triangles are obtained"},
       {3, {{1, 3}, {2, 4}}, "In solution 1 diagonals 1 and 2 are crossing"},
@@ -129,7 +128,7 @@ TEST(TriangulationCheckTest, EdgeCases) {
 TEST(TriangulationCheckTest, BreakingOneThingGivesItsReason) {
   // A triangulation of the 10-gon (n = 8).
   const std::vector<diag> valid = {{1, 3}, {3, 7}, {1, 7}, {4, 7}, {4, 6}, {7, 9}, {7, 10}};
-  ASSERT_EQ(Outcome(8, valid), "pass (1,1)(2,4)(1,3)(1,3)(1,1)(1,2)(1,1)(1,2)");
+  ASSERT_EQ(Outcome(8, valid), "pass (1,1)(1,1)(1,1)(1,2)(1,2)(1,3)(1,3)(2,4)");
 
   struct Case {
     std::string what;
@@ -139,7 +138,7 @@ TEST(TriangulationCheckTest, BreakingOneThingGivesItsReason) {
   };
   const Case cases[] = {
       {"an end moved", 3, {4, 8}, "In solution 1 diagonals 2 and 4 are crossing"},
-      {"a flip, another triangulation", 4, {5, 7}, "pass (1,1)(2,4)(1,3)(1,3)(1,2)(1,1)(1,1)(1,2)"},
+      {"a flip, another triangulation", 4, {5, 7}, "pass (1,1)(1,1)(1,1)(1,2)(1,2)(1,3)(1,3)(2,4)"},
       {"a repeat", 6, {1, 3}, "In solution 1  6 triangles are obtained"},
       {"a reversed repeat", 6, {3, 1}, "In solution 1  6 triangles are obtained"},
       {"a crossing, reversed", 0, {4, 2}, "In solution 1 diagonals 1 and 2 are crossing"},
@@ -164,8 +163,7 @@ TEST(TriangulationCheckTest, EveryTriangulationPassesInEitherOrder) {
     tools::ForEachTriangulation(n, [&](const Triangulation& t) {
       ++count;
       std::vector<diag> flipped = t;
-      for (diag& e : flipped)
-        std::swap(e.u, e.v);
+      for (diag& e : flipped) std::swap(e.u, e.v);
       for (const Triangulation* d : {&t, static_cast<const Triangulation*>(&flipped)}) {
         auto reason = check.Check(1, *d);
         ASSERT_FALSE(reason) << "n = " << n << ": " << Describe(*d) << *reason;
@@ -186,9 +184,14 @@ TEST(TriangulationCheckTest, AgreesWithThePlainModel) {
   std::mt19937_64 rng(20261222);
   for (int round = 0; round < 20000; ++round) {
     auto n = static_cast<int32_t>(rng() % 20);
-    if (round % 100 == 0)
-      n = 40 + static_cast<int32_t>(rng() % 60);
+    if (round % 100 == 0) n = 40 + static_cast<int32_t>(rng() % 60);
     Triangulation d = tools::RandomTriangulation(n, rng);
+    if (round % 7 == 0) {
+      // A fan: one vertex with many diagonals.
+      d.clear();
+      auto apex = static_cast<int32_t>(rng() % static_cast<uint64_t>(n + 2));
+      for (int32_t i = 2; i <= n; ++i) d.push_back({1 + apex, 1 + (apex + i) % (n + 2)});
+    }
     const int32_t last = n + 2;
     auto vertex = [&] { return 1 + static_cast<int32_t>(rng() % static_cast<uint64_t>(last)); };
     int breaks = static_cast<int>(rng() % 4);
@@ -217,8 +220,7 @@ TEST(TriangulationCheckTest, AgreesWithThePlainModel) {
       }
     }
     for (diag& e : d) {
-      if (rng() % 2 != 0)
-        std::swap(e.u, e.v);
+      if (rng() % 2 != 0) std::swap(e.u, e.v);
     }
     std::shuffle(d.begin(), d.end(), rng);
 

@@ -16,8 +16,7 @@ bool ClassEnumerator::Run() {
   const Clock::time_point start = Clock::now();
   auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
   auto report = [&](const std::string& line) {
-    if (options_.progress && seconds() > 2.0)
-      options_.progress(line);
+    if (options_.progress && seconds() > 2.0) options_.progress(line);
   };
 
   try {
@@ -50,8 +49,7 @@ bool ClassEnumerator::Run() {
             std::span<const uint16_t> right_row = right.rows->Row(b);
             std::merge(with_apex.begin(), with_apex.end(), right_row.begin(), right_row.end(),
                        row.begin());
-            if (part.rows->FindOrAdd(row) != 0)
-              continue;
+            if (part.rows->FindOrAdd(row) != 0) continue;
             part.recipes.push_back({a, b, m});
             if ((part.recipes.size() & 0xffff) == 0 &&
                 finished_bytes + part.rows->MemoryBytes() +
@@ -91,14 +89,11 @@ std::span<const uint16_t> ClassEnumerator::Row(size_t i) const {
 
 void ClassEnumerator::AddWitness(int32_t lo, int32_t length, uint32_t number,
                                  Triangulation& out) const {
-  if (length < 2)
-    return;
+  if (length < 2) return;
   const Recipe& recipe = parts_[static_cast<size_t>(length)].recipes[number - 1];
   const int32_t m = recipe.apex;
-  if (m >= 2)
-    out.push_back({lo, lo + m});
-  if (length - m >= 2)
-    out.push_back({lo + m, lo + length});
+  if (m >= 2) out.push_back({lo, lo + m});
+  if (length - m >= 2) out.push_back({lo + m, lo + length});
   AddWitness(lo, m, recipe.left, out);
   AddWitness(lo + m, length - m, recipe.right, out);
 }
@@ -111,8 +106,7 @@ Triangulation ClassEnumerator::Witness(size_t i) const {
 
 std::vector<size_t> ClassEnumerator::SortedClasses() const {
   std::vector<size_t> order(count());
-  for (size_t i = 0; i < order.size(); ++i)
-    order[i] = i;
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::sort(order.begin(), order.end(), [this](size_t x, size_t y) {
     std::span<const uint16_t> rx = Row(x);
     std::span<const uint16_t> ry = Row(y);
@@ -124,8 +118,7 @@ std::vector<size_t> ClassEnumerator::SortedClasses() const {
 size_t ClassEnumerator::MemoryBytes() const {
   size_t bytes = 0;
   for (const Part& part : parts_) {
-    if (part.rows)
-      bytes += part.rows->MemoryBytes();
+    if (part.rows) bytes += part.rows->MemoryBytes();
     bytes += part.recipes.capacity() * sizeof(Recipe);
   }
   return bytes;

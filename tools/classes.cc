@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "checker/records.h"
+#include "tools/answer_files.h"
 #include "tools/class_enumerator.h"
 #include "tools/triangulations.h"
 
@@ -23,16 +24,13 @@ constexpr const char* kUsage = "usage: classes [--memory-limit MIB] N [FILE]  (0
 
 // A decimal number made of digits only, at most `max`.
 std::optional<size_t> ParseNumber(std::string_view text, size_t max) {
-  if (text.empty() || text.size() > 12)
-    return std::nullopt;
+  if (text.empty() || text.size() > 12) return std::nullopt;
   size_t value = 0;
   for (char c : text) {
-    if (c < '0' || c > '9')
-      return std::nullopt;
+    if (c < '0' || c > '9') return std::nullopt;
     value = value * 10 + static_cast<size_t>(c - '0');
   }
-  if (value > max)
-    return std::nullopt;
+  if (value > max) return std::nullopt;
   return value;
 }
 
@@ -44,8 +42,7 @@ size_t DefaultMemoryLimit() {
   size_t kib = 0;
   std::string unit;
   while (meminfo >> key >> kib >> unit) {
-    if (key == "MemAvailable:")
-      return kib / 4 * 3 * 1024;
+    if (key == "MemAvailable:") return kib / 4 * 3 * 1024;
   }
   return SIZE_MAX;
 }
@@ -90,15 +87,8 @@ int main(int argc, char** argv) {
       std::cerr << "classes: cannot write " << path << "\n";
       return 1;
     }
-    std::string text = std::to_string(classes.count()) + "\n";
-    for (size_t i : classes.SortedClasses()) {
-      text += checker::tools::SolutionLine(classes.Witness(i));
-      if (text.size() > (1 << 20)) {
-        std::fwrite(text.data(), 1, text.size(), file);
-        text.clear();
-      }
-    }
-    std::fwrite(text.data(), 1, text.size(), file);
+    checker::tools::WriteBestAnswerFile(
+        classes, [file](std::string_view text) { std::fwrite(text.data(), 1, text.size(), file); });
     if (std::ferror(file) != 0 || std::fclose(file) != 0) {
       std::cerr << "classes: cannot write " << path << "\n";
       return 1;

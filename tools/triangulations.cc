@@ -24,10 +24,8 @@ void Extend(int32_t lo, int32_t hi, std::vector<std::pair<int32_t, int32_t>>& pe
   }
   for (int32_t apex = lo + 1; apex < hi; ++apex) {
     size_t mark = prefix.size();
-    if (apex - lo >= 2)
-      prefix.push_back({lo, apex});
-    if (hi - apex >= 2)
-      prefix.push_back({apex, hi});
+    if (apex - lo >= 2) prefix.push_back({lo, apex});
+    if (hi - apex >= 2) prefix.push_back({apex, hi});
     pending.emplace_back(apex, hi);
     Extend(lo, apex, pending, prefix, visit);
     pending.pop_back();
@@ -49,14 +47,11 @@ Triangulation RandomTriangulation(int32_t n, std::mt19937_64& rng) {
   while (!parts.empty()) {
     auto [lo, hi] = parts.back();
     parts.pop_back();
-    if (hi - lo < 2)
-      continue;
+    if (hi - lo < 2) continue;
     std::uniform_int_distribution<int32_t> pick(lo + 1, hi - 1);
     int32_t apex = pick(rng);
-    if (apex - lo >= 2)
-      t.push_back({lo, apex});
-    if (hi - apex >= 2)
-      t.push_back({apex, hi});
+    if (apex - lo >= 2) t.push_back({lo, apex});
+    if (hi - apex >= 2) t.push_back({apex, hi});
     parts.emplace_back(lo, apex);
     parts.emplace_back(apex, hi);
   }
@@ -66,8 +61,7 @@ Triangulation RandomTriangulation(int32_t n, std::mt19937_64& rng) {
 std::string SolutionLine(const Triangulation& t) {
   std::string line;
   for (diag e : t) {
-    if (!line.empty())
-      line += ' ';
+    if (!line.empty()) line += ' ';
     line += std::to_string(e.u) + ' ' + std::to_string(e.v);
   }
   line += '\n';

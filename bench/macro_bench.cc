@@ -1,0 +1,174 @@
+// macro_bench [--runs R] [DATA_DIR]: times whole runs of the checker on large
+// answer files, next to a plain read-and-parse program and cat. Generates the
+// files in DATA_DIR when they are missing.
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/answer_files.h"
+#include "tools/class_enumerator.h"
+
+namespace {
+
+using checker::tools::ClassEnumerator;
+
+struct Workload {
+  std::string label;
+  std::string file;  // the name, which gives the task size
+  int32_t n;
+  size_t random_count;  // 0: the best answer from the class enumerator
+};
+
+struct Measure {
+  double seconds;
+  long peak_kib;
+  std::string out;
+};
+
+// Runs argv with standard output captured (or thrown away) and returns the
+// wall time and the child's peak resident memory.
+Measure RunOnce(const std::vector<std::string>& argv, bool capture) {
+  int pipe_fds[2] = {-1, -1};
+  if (capture && ::pipe(pipe_fds) != 0) std::exit(1);
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int out = capture ? pipe_fds[1] : ::open("/dev/null", O_WRONLY);
+    ::dup2(out, 1);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  }
+  Measure m{};
+  if (capture) {
+    ::close(pipe_fds[1]);
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) {
+      m.out.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(pipe_fds[0]);
+  }
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  m.peak_kib = usage.ru_maxrss;
+  return m;
+}
+
+// Runs the commands in turn, `runs` rounds after one warm-up round, and
+// returns each one's median time and largest peak memory. Taking turns
+// spreads the machine's own drift evenly over the commands.
+std::vector<Measure> Medians(const std::vector<std::vector<std::string>>& commands, int runs) {
+  for (const auto& argv : commands) RunOnce(argv, false);  // warm the page cache
+  std::vector<std::vector<Measure>> all(commands.size());
+  for (int r = 0; r < runs; ++r) {
+    for (size_t c = 0; c < commands.size(); ++c) all[c].push_back(RunOnce(commands[c], false));
+  }
+  std::vector<Measure> medians;
+  for (std::vector<Measure>& measures : all) {
+    std::sort(measures.begin(), measures.end(),
+              [](const Measure& x, const Measure& y) { return x.seconds < y.seconds; });
+    Measure median = measures[measures.size() / 2];
+    for (const Measure& m : measures) median.peak_kib = std::max(median.peak_kib, m.peak_kib);
+    medians.push_back(median);
+  }
+  return medians;
+}
+
+void Generate(const Workload& w, const std::string& path) {
+  std::cerr << "macro_bench: writing " << path << "\n";
+  std::ofstream out(path, std::ios::binary);
+  if (w.random_count == 0) {
+    ClassEnumerator classes(w.n, {});
+    if (!classes.Run()) {
+      std::cerr << "macro_bench: " << classes.error() << "\n";
+      std::exit(1);
+    }
+    checker::tools::WriteBestAnswerFile(classes, [&](std::string_view text) {
+      out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    });
+  } else {
+    out << checker::tools::AnswerFileText(
+        checker::tools::DistinctRandomTriangulations(w.n, w.random_count, 20261222));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 7;
+  std::string dir = MACRO_DATA_DIR;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--runs" && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else {
+      dir = arg;
+    }
+  }
+  std::filesystem::create_directories(dir);
+
+  const std::vector<Workload> workloads = {
+      {"1. best answer, n = 17", "Q17.txt", 17, 0},
+      {"2. best answer, n = 22", "Q22.txt", 22, 0},
+      {"3. 100000 random, n = 99", "Q99.txt", 99, 100000},
+      {"4. 20000 random, n = 278", "QK8.txt", 278, 20000},
+  };
+
+  std::printf("%-26s %8s %11s %11s %11s %8s %9s %9s %9s\n", "workload", "MB", "checker ms",
+              "parse ms", "cat ms", "chk/parse", "chk MiB", "parse MiB", "cat MiB");
+  for (const Workload& w : workloads) {
+    const std::string path = dir + "/" + w.file;
+    if (!std::filesystem::exists(path)) {
+      // Generate in a child process: a child's peak memory counts the pages
+      // it inherits from its parent, so the parent must stay small.
+      pid_t pid = ::fork();
+      if (pid == 0) {
+        Generate(w, path);
+        std::fflush(nullptr);
+        ::_exit(0);
+      }
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+    }
+    const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+
+    Measure verdict = RunOnce({CHECKER_BINARY, path}, true);
+    if (verdict.out.size() < 3 || verdict.out.substr(verdict.out.size() - 3) != "OK\n") {
+      std::cerr << "macro_bench: " << path << " did not pass: " << verdict.out;
+      return 1;
+    }
+    std::vector<Measure> medians =
+        Medians({{CHECKER_BINARY, path}, {PARSE_BINARY, path}, {"cat", path}}, runs);
+    const Measure& checker = medians[0];
+    const Measure& parse = medians[1];
+    const Measure& cat = medians[2];
+    std::printf("%-26s %8.1f %11.2f %11.2f %11.2f %8.2f %9.1f %9.1f %9.1f\n", w.label.c_str(),
+                megabytes, checker.seconds * 1e3, parse.seconds * 1e3, cat.seconds * 1e3,
+                checker.seconds / parse.seconds, static_cast<double>(checker.peak_kib) / 1024,
+                static_cast<double>(parse.peak_kib) / 1024,
+                static_cast<double>(cat.peak_kib) / 1024);
+  }
+  std::printf(
+      "medians of %d runs, the three commands taking turns, after one warm-up run; peak "
+      "memory is the largest seen\n",
+      runs);
+  return 0;
+}
