@@ -57,7 +57,7 @@ void BM_ValidateSolution(benchmark::State& state) {
 }
 BENCHMARK(BM_ValidateSolution)->Arg(4)->Arg(17)->Arg(99)->Arg(278)->Arg(869);
 
-// The canonical row and the index lookup of a new solution, with 10^5 rows
+// The shape codes and the index lookup of a new solution, with 10^5 rows
 // already stored.
 void BM_EquivalencePerSolution(benchmark::State& state) {
   const auto n = static_cast<int32_t>(state.range(0));
@@ -71,7 +71,7 @@ void BM_EquivalencePerSolution(benchmark::State& state) {
   std::vector<std::vector<uint16_t>> stored_rows;
   for (size_t i = 0; i < kStored; ++i) {
     check.Check(1, solutions[i]);
-    codes.CanonicalRow(check.triangles(), row);
+    codes.Encode(check.triangles(), row);
     stored_rows.push_back(row);
   }
   // The fresh solutions' triangles in the order the validation finds them.
@@ -82,7 +82,7 @@ void BM_EquivalencePerSolution(benchmark::State& state) {
   }
   auto filled_index = [&] {
     auto index = std::make_unique<SolutionIndex>(static_cast<size_t>(n));
-    for (const std::vector<uint16_t>& r : stored_rows) index->FindOrAdd(r);
+    for (const std::vector<uint16_t>& r : stored_rows) index->FindOrAdd(r, codes.RowHash(r));
     return index;
   };
   std::unique_ptr<SolutionIndex> index = filled_index();
@@ -98,8 +98,8 @@ void BM_EquivalencePerSolution(benchmark::State& state) {
       next = 0;
       state.ResumeTiming();
     }
-    codes.CanonicalRow(fresh[next++], row);
-    benchmark::DoNotOptimize(index->FindOrAdd(row));
+    const uint64_t hash = codes.Encode(fresh[next++], row);
+    benchmark::DoNotOptimize(index->FindOrAdd(row, hash));
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -30,6 +30,14 @@ ShapeCodes::ShapeCodes(int32_t n) : vertices_(n + 2) {
   }
   count_ = static_cast<size_t>(code);
   counts_.resize(static_cast<size_t>(vertices_ / 2) + 2);
+  // Fixed weights, so that runs are reproducible: splitmix64 of the code.
+  weights_.resize(count_);
+  for (size_t c = 0; c < count_; ++c) {
+    uint64_t x = (c + 1) * 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    weights_[c] = x ^ (x >> 31);
+  }
 }
 
 triangle ShapeCodes::Shape(uint16_t code) const {
@@ -60,92 +68,84 @@ void ShapeCodes::CanonicalRow(std::span<const triangle> triangles, std::vector<u
 
 namespace {
 
-inline uint64_t Mix(uint64_t x) {
-  x ^= x >> 30;
-  x *= 0xbf58476d1ce4e5b9ULL;
-  x ^= x >> 27;
-  x *= 0x94d049bb133111ebULL;
-  x ^= x >> 31;
-  return x;
-}
-
-uint64_t HashRow(std::span<const uint16_t> row) {
-  uint64_t h = 0x9e3779b97f4a7c15ULL ^ row.size();
-  size_t i = 0;
-  for (; i + 4 <= row.size(); i += 4) {
-    uint64_t word;
-    std::memcpy(&word, row.data() + i, sizeof word);
-    h = (h ^ word) * 0x9e3779b97f4a7c15ULL;
-    h ^= h >> 29;
-  }
-  uint64_t tail = 0;
-  for (; i < row.size(); ++i) tail = (tail << 16) | row[i];
-  return Mix(h ^ tail);
-}
-
 constexpr size_t kBlockBytes = 64 * 1024;
 constexpr size_t kMinSlots = 16;
 
 }  // namespace
 
-SolutionIndex::SolutionIndex(size_t row_length) : row_length_(row_length) {
-  size_t rows = kBlockBytes / (sizeof(uint16_t) * std::max<size_t>(row_length, 1));
-  rows_per_block_shift_ = static_cast<uint32_t>(std::bit_width(std::max<size_t>(rows, 1)) - 1);
+SolutionIndex::SolutionIndex(size_t row_length)
+    : row_length_(row_length), record_length_(row_length + kHashCodes) {
+  size_t records = kBlockBytes / (sizeof(uint16_t) * record_length_);
+  records_per_block_shift_ =
+      static_cast<uint32_t>(std::bit_width(std::max<size_t>(records, 1)) - 1);
   slots_.assign(kMinSlots, 0);
 }
 
-uint16_t* SolutionIndex::RowData(uint32_t index) const {
-  return blocks_[index >> rows_per_block_shift_].get() +
-         (index & ((uint32_t{1} << rows_per_block_shift_) - 1)) * row_length_;
+uint16_t* SolutionIndex::Record(uint32_t index) const {
+  return blocks_[index >> records_per_block_shift_].get() +
+         (index & ((uint32_t{1} << records_per_block_shift_) - 1)) * record_length_;
+}
+
+uint64_t SolutionIndex::StoredHash(uint32_t index) const {
+  uint64_t hash;
+  std::memcpy(&hash, Record(index), sizeof hash);
+  return hash;
 }
 
 std::span<const uint16_t> SolutionIndex::Row(uint32_t number) const {
-  if (row_length_ == 0) return {};
-  return {RowData(number - 1), row_length_};
+  return {Record(number - 1) + kHashCodes, row_length_};
+}
+
+bool SolutionIndex::SameCodes(std::span<const uint16_t> x, std::span<const uint16_t> y) {
+  if (std::equal(x.begin(), x.end(), y.begin(), y.end())) return true;
+  sorted_x_.assign(x.begin(), x.end());
+  sorted_y_.assign(y.begin(), y.end());
+  std::sort(sorted_x_.begin(), sorted_x_.end());
+  std::sort(sorted_y_.begin(), sorted_y_.end());
+  return sorted_x_ == sorted_y_;
 }
 
 void SolutionIndex::Grow() {
-  std::vector<uint64_t> old = std::move(slots_);
-  slots_.assign(old.size() * 2, 0);
+  // The hashes are kept with the rows, so growing reads them in order and
+  // never hashes a row again.
+  slots_.assign(slots_.size() * 2, 0);
   const size_t mask = slots_.size() - 1;
-  for (uint64_t slot : old) {
-    if (slot == 0) continue;
-    size_t pos = HashRow(Row(static_cast<uint32_t>(slot))) & mask;
+  for (uint32_t index = 0; index < size_; ++index) {
+    const uint64_t hash = StoredHash(index);
+    size_t pos = hash & mask;
     while (slots_[pos] != 0) pos = (pos + 1) & mask;
-    slots_[pos] = slot;
+    slots_[pos] = ((hash >> 32) << 32) | (index + 1);
   }
 }
 
-uint32_t SolutionIndex::FindOrAdd(std::span<const uint16_t> row) {
+uint32_t SolutionIndex::FindOrAdd(std::span<const uint16_t> row, uint64_t hash) {
   // The table stays at most half full.
   if ((static_cast<size_t>(size_) + 1) * 2 > slots_.size()) Grow();
 
-  const uint64_t hash = HashRow(row);
   const uint64_t tag = hash >> 32;
   const size_t mask = slots_.size() - 1;
   size_t pos = hash & mask;
   for (; slots_[pos] != 0; pos = (pos + 1) & mask) {
-    uint64_t slot = slots_[pos];
+    const uint64_t slot = slots_[pos];
     if ((slot >> 32) != tag) continue;
-    auto number = static_cast<uint32_t>(slot);
-    std::span<const uint16_t> stored = Row(number);
-    if (std::equal(stored.begin(), stored.end(), row.begin(), row.end())) return number;
+    const auto number = static_cast<uint32_t>(slot);
+    if (StoredHash(number - 1) == hash && SameCodes(Row(number), row)) return number;
   }
 
-  if (row_length_ > 0) {
-    if ((size_ >> rows_per_block_shift_) == blocks_.size()) {
-      blocks_.push_back(
-          std::make_unique_for_overwrite<uint16_t[]>(row_length_ << rows_per_block_shift_));
-    }
-    std::copy(row.begin(), row.end(), RowData(size_));
+  if ((size_ >> records_per_block_shift_) == blocks_.size()) {
+    blocks_.push_back(
+        std::make_unique_for_overwrite<uint16_t[]>(record_length_ << records_per_block_shift_));
   }
+  uint16_t* record = Record(size_);
+  std::memcpy(record, &hash, sizeof hash);
+  std::copy(row.begin(), row.end(), record + kHashCodes);
   ++size_;
   slots_[pos] = (tag << 32) | size_;
   return 0;
 }
 
 size_t SolutionIndex::MemoryBytes() const {
-  return blocks_.size() * (row_length_ << rows_per_block_shift_) * sizeof(uint16_t) +
+  return blocks_.size() * (record_length_ << records_per_block_shift_) * sizeof(uint16_t) +
          blocks_.capacity() * sizeof(blocks_[0]) + slots_.capacity() * sizeof(slots_[0]);
 }
 

@@ -61,18 +61,46 @@ class ShapeCodes {
   // REQUIRES: every triangle is the shape of a triangle of the polygon.
   void CanonicalRow(std::span<const triangle> triangles, std::vector<uint16_t>& row);
 
+  // Replaces `row` with the codes of `triangles` in the same order, and
+  // returns RowHash(row).
+  // REQUIRES: every triangle is the shape of a triangle of the polygon.
+  uint64_t Encode(std::span<const triangle> triangles, std::vector<uint16_t>& row) const {
+    row.resize(triangles.size());
+    uint64_t hash = 0;
+    for (size_t i = 0; i < triangles.size(); ++i) {
+      row[i] = Code(triangles[i]);
+      hash += weights_[row[i]];
+    }
+    return hash;
+  }
+
+  // A hash of a row that does not depend on the order of its codes: the sum
+  // of a fixed random weight per code. Rows with the same codes, each the
+  // same number of times, hash alike; others differ but by rare chance.
+  // REQUIRES: every code < count().
+  uint64_t RowHash(std::span<const uint16_t> row) const {
+    uint64_t hash = 0;
+    for (uint16_t code : row) hash += weights_[code];
+    return hash;
+  }
+
  private:
   int32_t vertices_;
   std::vector<int32_t> first_code_;  // indexed by a: the code of (a, a)
   size_t count_ = 0;
-  std::vector<int32_t> counts_;  // the counting sort's, one per value of b
+  std::vector<uint64_t> weights_;  // per code
+  std::vector<int32_t> counts_;    // the counting sort's, one per value of b
   std::vector<triangle> scratch_;
 };
 
-// The canonical rows of the solutions accepted so far, numbered 1, 2, ... in
-// the order they were added, found by a hash of the row. Rows are packed into
-// large blocks, so a row costs its codes (2 bytes a triangle) and its share of
-// the hash table, with no allocation of its own.
+// The rows of the solutions accepted so far, numbered 1, 2, ... in the order
+// they were added. A row is a list of shape codes in any order; two rows are
+// the same when they hold the same codes, each the same number of times. A
+// row is found by its order-free hash (ShapeCodes::RowHash) and then compared
+// exactly, so a chance collision of hashes costs time, never a wrong answer.
+// Rows are packed into large blocks with their hashes, so a row costs its
+// codes (2 bytes a triangle), 8 bytes of hash and its share of the table, with
+// no allocation of its own.
 class SolutionIndex {
  public:
   // Every row has `row_length` codes.
@@ -81,12 +109,13 @@ class SolutionIndex {
   SolutionIndex(const SolutionIndex&) = delete;
   SolutionIndex& operator=(const SolutionIndex&) = delete;
 
-  // Returns the number of the stored row equal to `row`. When there is none,
-  // stores `row` as number size() + 1 and returns 0.
-  // REQUIRES: row.size() == row_length; size() < UINT32_MAX.
-  uint32_t FindOrAdd(std::span<const uint16_t> row);
+  // Returns the number of the stored row that is the same as `row`. When
+  // there is none, stores `row` as number size() + 1 and returns 0.
+  // REQUIRES: row.size() == row_length; hash is RowHash(row) (or any hash
+  // that does not depend on the order of the codes); size() < UINT32_MAX.
+  uint32_t FindOrAdd(std::span<const uint16_t> row, uint64_t hash);
 
-  // The row numbered `number`, 1 <= number <= size().
+  // The row numbered `number`, 1 <= number <= size(), as it was added.
   std::span<const uint16_t> Row(uint32_t number) const;
 
   uint32_t size() const { return size_; }
@@ -95,16 +124,24 @@ class SolutionIndex {
   size_t MemoryBytes() const;
 
  private:
-  uint16_t* RowData(uint32_t index) const;
+  // A record is the row's hash in four codes' room, then the row.
+  static constexpr size_t kHashCodes = sizeof(uint64_t) / sizeof(uint16_t);
+  uint16_t* Record(uint32_t index) const;
+  uint64_t StoredHash(uint32_t index) const;
+  // True when the two rows hold the same codes the same number of times.
+  bool SameCodes(std::span<const uint16_t> x, std::span<const uint16_t> y);
   void Grow();
 
   size_t row_length_;
-  uint32_t rows_per_block_shift_;  // log2 of the rows in a block
+  size_t record_length_;
+  uint32_t records_per_block_shift_;  // log2 of the records in a block
   std::vector<std::unique_ptr<uint16_t[]>> blocks_;
   uint32_t size_ = 0;
   // Open addressing with linear probing. A slot is 0 when empty, otherwise
   // the row's hash in its upper 32 bits and its number in the lower 32.
   std::vector<uint64_t> slots_;
+  std::vector<uint16_t> sorted_x_;  // SameCodes' scratch
+  std::vector<uint16_t> sorted_y_;
 };
 
 }  // namespace checker

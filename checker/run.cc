@@ -34,7 +34,7 @@ std::string UnreadDiagonalReason(int64_t k, int32_t i) {
 std::optional<std::string> CheckSolutions(int32_t n, int32_t s, Reader& reader) {
   std::vector<diag> d(static_cast<size_t>(std::max(n - 1, 0)));
   TriangulationCheck triangulation(n);
-  ShapeCodes codes(n);
+  const ShapeCodes codes(n);
   SolutionIndex index(static_cast<size_t>(n));
   std::vector<uint16_t> row;
 
@@ -47,8 +47,10 @@ std::optional<std::string> CheckSolutions(int32_t n, int32_t s, Reader& reader) 
 
     if (auto reason = triangulation.Check(static_cast<int32_t>(k), d)) return reason;
 
-    codes.CanonicalRow(triangulation.triangles(), row);
-    if (uint32_t j = index.FindOrAdd(row); j != 0) return EquivalentReason(j, k);
+    // Rows are compared as multisets of shape codes, which is what their
+    // canonical order exists for; so no row needs sorting.
+    const uint64_t hash = codes.Encode(triangulation.triangles(), row);
+    if (uint32_t j = index.FindOrAdd(row, hash); j != 0) return EquivalentReason(j, k);
 
     // A solution that is partly the previous one's leftovers may form a new
     // triangulation; it did not come from the file, so it must not pass.

@@ -43,32 +43,41 @@ std::string FirstCrossing(int32_t k, std::span<const diag> d) {
 TriangulationCheck::TriangulationCheck(int32_t n) : n_(n), vertices_(n + 2) {
   const size_t diagonals = n > 1 ? static_cast<size_t>(n - 1) : 0;
   const auto vertices = static_cast<size_t>(vertices_);
-  // The diagonals, the sides p-(p + 1) and the closing side.
-  const size_t edges = diagonals + vertices;
   intervals_.resize(diagonals);
-  edges_.resize(edges);
-  edges_scratch_.resize(edges);
-  counts_.resize(vertices + 2);
-  max_higher_.assign(vertices + 1, 0);  // the last vertex has none; it stays 0
+  edges_.resize(diagonals);
+  apex_.resize(diagonals);
+  counts_.resize(vertices + 1);  // indexed by a higher end, 0 ... last
+  max_higher_.resize(vertices + 1);
   first_.resize(vertices + 1);
   next_.resize(diagonals);
   group_.resize(diagonals);
   // The sweep pushes each diagonal and the closing side at most once, and
-  // closes each at most once, with at most one triangle.
+  // closes each at most once, with at most one triangle. The fast path finds
+  // one triangle per diagonal and one more.
   open_.resize(diagonals + 1);
-  triangles_.resize(edges);
+  triangles_.resize(diagonals + 1);
 }
 
 std::optional<std::string> TriangulationCheck::Check(int32_t k, std::span<const diag> d) {
   const int32_t last = vertices_;
   bool all_vertices = true;
+  // Counts for the counting sort by the higher end; ends that are no vertex
+  // are counted at 0 and leave the fast path anyway.
+  std::fill(counts_.begin(), counts_.end(), 0);
   for (size_t i = 0; i < d.size(); ++i) {
     if (length(n_, d[i].u, d[i].v) <= 1) {
       return IncorrectDiagonalReason(k, static_cast<int32_t>(i + 1), d[i]);
     }
-    auto [lo, hi] = std::minmax(d[i].u, d[i].v);
+    // The order of the ends is a coin toss, so a branch on it would be
+    // mispredicted half the time; a mask picks the smaller one instead.
+    const int32_t u = d[i].u;
+    const int32_t v = d[i].v;
+    const int32_t lo = v ^ ((u ^ v) & -static_cast<int32_t>(u < v));
+    const int32_t hi = u ^ v ^ lo;
     intervals_[i] = {lo, hi};
-    all_vertices &= lo >= 1 && hi <= last;
+    const bool vertices = (lo >= 1) & (hi <= last);
+    all_vertices &= vertices;
+    ++counts_[vertices ? static_cast<size_t>(hi) : 0];
   }
   if (all_vertices && CheckTriangulation()) return std::nullopt;
   return CheckExactly(k, d, all_vertices);
@@ -96,50 +105,45 @@ bool TriangulationCheck::CheckTriangulation() {
   const int32_t last = vertices_;
   const size_t m = intervals_.size();
 
-  // The diagonals by lo, then hi: two stable counting passes, by hi first.
-  std::fill(counts_.begin(), counts_.end(), 0);
-  for (size_t i = 0; i < m; ++i) ++counts_[static_cast<size_t>(intervals_[i].hi)];
-  for (size_t v = 1; v < counts_.size(); ++v) counts_[v] += counts_[v - 1];
-  for (size_t i = m; i-- > 0;) {
+  // The diagonals by their higher end (Check counted them).
+  int32_t sum = 0;
+  for (int32_t& count : counts_) {
+    const int32_t here = count;
+    count = sum;
+    sum += here;
+  }
+  for (size_t i = 0; i < m; ++i) {
     const Interval e = intervals_[i];
-    edges_scratch_[static_cast<size_t>(--counts_[static_cast<size_t>(e.hi)])] = e;
-  }
-  std::fill(counts_.begin(), counts_.end(), 0);
-  for (size_t i = 0; i < m; ++i) ++counts_[static_cast<size_t>(edges_scratch_[i].lo)];
-  for (size_t v = 1; v < counts_.size(); ++v) counts_[v] += counts_[v - 1];
-  for (size_t i = m; i-- > 0;) {
-    const Interval e = edges_scratch_[i];
-    edges_[static_cast<size_t>(--counts_[static_cast<size_t>(e.lo)])] = e;
+    edges_[static_cast<size_t>(counts_[static_cast<size_t>(e.hi)]++)] = e;
   }
 
-  // The largest higher neighbour of every vertex but 1, for which it is the
-  // largest below the last vertex.
+  // Taken by ascending higher end, diagonal p-r finds in max_higher_[p] the
+  // largest neighbour of p below r, its q; at the end max_higher_[p] is p's
+  // largest higher neighbour (for vertex 1, the largest below the last).
   for (int32_t q = 1; q <= last; ++q) max_higher_[static_cast<size_t>(q)] = q + 1;
-  for (size_t t = 0; t < m; ++t) max_higher_[static_cast<size_t>(edges_[t].lo)] = edges_[t].hi;
-
-  // One pass, without branching on the data: each diagonal p-r and the
-  // neighbour q of p before r (its previous diagonal from p, or p + 1).
-  // A repeated diagonal shows as q == r, which never passes the test.
-  bool triangulation = true;
-  triangle* found = triangles_.data();
-  Interval previous = {0, 0};
   for (size_t t = 0; t < m; ++t) {
     const Interval e = edges_[t];
-    // A mask rather than a conditional, which compilers tend to turn into
-    // a branch that the data defeats.
-    const int32_t same = -static_cast<int32_t>(previous.lo == e.lo);
-    const int32_t q = (previous.hi & same) | ((e.lo + 1) & ~same);
-    *found++ = shapeOf(n_, e.lo, q, e.hi);
-    triangulation &= max_higher_[static_cast<size_t>(q)] == e.hi;
-    previous = e;
+    int32_t& top = max_higher_[static_cast<size_t>(e.lo)];
+    apex_[t] = top;
+    top = e.hi;
   }
+
+  // A repeated diagonal shows as q == r, which never passes the test.
+  bool triangulation = true;
+  for (size_t t = 0; t < m; ++t) {
+    const Interval e = edges_[t];
+    const int32_t q = apex_[t];
+    triangles_[t] = shapeOf(n_, e.lo, q, e.hi);
+    triangulation &= max_higher_[static_cast<size_t>(q)] == e.hi;
+  }
+  size_t count = m;
   if (last >= 3) {
     // The closing side and vertex 1's largest neighbour below the last one.
     const int32_t q = max_higher_[1];
-    *found++ = shapeOf(n_, 1, q, last);
+    triangles_[count++] = shapeOf(n_, 1, q, last);
     triangulation &= max_higher_[static_cast<size_t>(q)] == last;
   }
-  triangle_count_ = static_cast<size_t>(found - triangles_.data());
+  triangle_count_ = count;
   return triangulation;
 }
 

@@ -77,12 +77,13 @@ class TriangulationCheck {
   int32_t vertices_;                 // n + 2
   std::vector<Interval> intervals_;  // per diagonal, its ends in ascending order
 
-  // CheckTriangulation's: the diagonals sorted by lo, then hi, with the
-  // counting sort's scratch; and per vertex its largest higher neighbour
-  // (for vertex 1, the largest below the last vertex).
+  // CheckTriangulation's: the diagonals sorted by hi, the counting sort's
+  // counts, per diagonal the apex of the triangle inside it, and per vertex
+  // its largest higher neighbour (for vertex 1, the largest below the last
+  // vertex).
   std::vector<Interval> edges_;
-  std::vector<Interval> edges_scratch_;
   std::vector<int32_t> counts_;
+  std::vector<int32_t> apex_;
   std::vector<int32_t> max_higher_;
 
   // The sweep's: the diagonals between vertices, listed by their lower end

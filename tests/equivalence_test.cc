@@ -103,27 +103,52 @@ TEST(ShapeCodesTest, CanonicalRowIsTheSortedRow) {
   }
 }
 
+// Rows of few distinct codes with long shared runs, shuffled, so that the
+// same multiset often comes back in another order; a map from the sorted row
+// is the model. With a constant hash every lookup meets every stored row's
+// tag, so the exact comparison alone must tell them apart.
 TEST(SolutionIndexTest, AgreesWithAMapOnNearDuplicates) {
+  const ShapeCodes codes(17);
   std::mt19937_64 rng(7);
-  for (size_t length : {size_t{0}, size_t{1}, size_t{3}, size_t{9}, size_t{40}}) {
-    SolutionIndex index(length);
-    std::map<std::vector<uint16_t>, uint32_t> model;
-    for (int round = 0; round < 20000; ++round) {
-      // Few distinct codes and long shared prefixes, so rows often repeat.
-      std::vector<uint16_t> row(length, 0);
-      for (size_t i = 0; i < length; ++i) {
-        row[i] = static_cast<uint16_t>(i + 4 < length ? 0 : rng() % 5);
+  for (bool constant_hash : {false, true}) {
+    for (size_t length : {size_t{0}, size_t{1}, size_t{3}, size_t{9}, size_t{40}}) {
+      SolutionIndex index(length);
+      std::map<std::vector<uint16_t>, uint32_t> model;
+      const int rounds = constant_hash ? 600 : 20000;
+      for (int round = 0; round < rounds; ++round) {
+        std::vector<uint16_t> row(length, 0);
+        for (size_t i = 0; i < length; ++i) {
+          row[i] = static_cast<uint16_t>(i + 4 < length ? 0 : rng() % 5);
+        }
+        std::shuffle(row.begin(), row.end(), rng);
+        std::vector<uint16_t> key = row;
+        std::sort(key.begin(), key.end());
+        auto [it, added] = model.emplace(key, static_cast<uint32_t>(model.size() + 1));
+        uint32_t found = index.FindOrAdd(row, constant_hash ? 0 : codes.RowHash(row));
+        ASSERT_EQ(found, added ? 0 : it->second) << "length " << length << " round " << round;
+        ASSERT_EQ(index.size(), model.size());
       }
-      auto [it, added] = model.emplace(row, static_cast<uint32_t>(model.size() + 1));
-      uint32_t found = index.FindOrAdd(row);
-      ASSERT_EQ(found, added ? 0 : it->second) << "length " << length << " round " << round;
-      ASSERT_EQ(index.size(), model.size());
-    }
-    for (const auto& [row, number] : model) {
-      std::span<const uint16_t> stored = index.Row(number);
-      EXPECT_TRUE(std::equal(stored.begin(), stored.end(), row.begin(), row.end()));
+      for (const auto& [key, number] : model) {
+        std::span<const uint16_t> stored = index.Row(number);
+        std::vector<uint16_t> sorted(stored.begin(), stored.end());
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, key);
+      }
     }
   }
+}
+
+TEST(ShapeCodesTest, RowHashIgnoresTheOrder) {
+  const ShapeCodes codes(99);
+  std::vector<triangle> triangles = {{1, 1}, {1, 2}, {3, 40}, {1, 1}, {2, 7}};
+  std::vector<uint16_t> row;
+  const uint64_t hash = codes.Encode(triangles, row);
+  EXPECT_EQ(hash, codes.RowHash(row));
+  std::reverse(triangles.begin(), triangles.end());
+  std::vector<uint16_t> reversed;
+  EXPECT_EQ(codes.Encode(triangles, reversed), hash);
+  triangles[0] = {1, 2};
+  EXPECT_NE(codes.Encode(triangles, reversed), hash);
 }
 
 std::string File(const std::vector<std::string>& lines) {

@@ -35,7 +35,7 @@ void WriteBestAnswerFile(const ClassEnumerator& classes,
 std::vector<Triangulation> DistinctRandomTriangulations(int32_t n, size_t count, uint64_t seed) {
   std::mt19937_64 rng(seed);
   TriangulationCheck check(n);
-  ShapeCodes codes(n);
+  const ShapeCodes codes(n);
   SolutionIndex index(static_cast<size_t>(std::max(n, 0)));
   std::vector<uint16_t> row;
   std::vector<Triangulation> result;
@@ -47,8 +47,7 @@ std::vector<Triangulation> DistinctRandomTriangulations(int32_t n, size_t count,
     }
     std::shuffle(t.begin(), t.end(), rng);
     if (check.Check(1, t)) continue;
-    codes.CanonicalRow(check.triangles(), row);
-    if (index.FindOrAdd(row) == 0) {
+    if (index.FindOrAdd(row, codes.Encode(check.triangles(), row)) == 0) {
       result.push_back(std::move(t));
     } else {
       ++misses;

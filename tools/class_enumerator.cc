@@ -24,7 +24,7 @@ bool ClassEnumerator::Run() {
     parts_.resize(static_cast<size_t>(n_) + 2);
     // A part of length 1 is a single side: one empty class.
     parts_[1].rows = std::make_unique<SolutionIndex>(0);
-    parts_[1].rows->FindOrAdd({});
+    parts_[1].rows->FindOrAdd({}, 0);
     parts_[1].recipes.push_back({0, 0, 0});
 
     size_t finished_bytes = MemoryBytes();
@@ -49,7 +49,7 @@ bool ClassEnumerator::Run() {
             std::span<const uint16_t> right_row = right.rows->Row(b);
             std::merge(with_apex.begin(), with_apex.end(), right_row.begin(), right_row.end(),
                        row.begin());
-            if (part.rows->FindOrAdd(row) != 0) continue;
+            if (part.rows->FindOrAdd(row, codes_.RowHash(row)) != 0) continue;
             part.recipes.push_back({a, b, m});
             if ((part.recipes.size() & 0xffff) == 0 &&
                 finished_bytes + part.rows->MemoryBytes() +
