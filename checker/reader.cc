@@ -21,7 +21,7 @@ inline bool IsDigit(char c) {
 }  // namespace
 
 Reader::Reader(ByteSource& source, size_t block_size)
-    : source_(source), block_size_(block_size), buffer_(block_size + 8, 0) {
+    : source_(source), block_size_(block_size), buffer_(block_size + 1, 0) {
   pos_ = end_ = buffer_.data();
 }
 

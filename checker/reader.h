@@ -18,10 +18,8 @@
 #ifndef CHECKER_READER_H_
 #define CHECKER_READER_H_
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <vector>
 
@@ -65,7 +63,7 @@ class Reader {
   static bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
   // Reads a number that lies wholly inside the block [p, end) and has one to
-  // seven digits, and moves p past it. Otherwise moves p past the whitespace
+  // nine digits, and moves p past it. Otherwise moves p past the whitespace
   // only and returns false, leaving the number to ReadIntSlow.
   static inline bool ParseShort(const char*& p, const char* end, int32_t& target);
   // ReadInt for every case ParseShort leaves: a number that meets the end of
@@ -76,10 +74,9 @@ class Reader {
 
   ByteSource& source_;
   size_t block_size_;
-  // One block and a sentinel byte after its last one, then padding, so that
-  // eight bytes can be loaded from any position up to the sentinel. The
-  // sentinel is 0, neither whitespace nor digit, so the scanning loops stop
-  // at the end of the block without a bounds test of their own.
+  // One block and a sentinel byte after its last one. The sentinel is 0,
+  // neither whitespace nor digit, so the scanning loops stop at the end of
+  // the block without a bounds test of their own.
   std::vector<char> buffer_;
   const char* pos_;
   const char* end_;
@@ -88,45 +85,26 @@ class Reader {
 };
 
 bool Reader::ParseShort(const char*& p, const char* end, int32_t& target) {
-  // Most numbers are short and lie wholly inside the current block. The
-  // whitespace loop needs no bounds test, since the sentinel stops it at the
-  // block's end; the digits are then taken eight bytes at a time.
+  // Most numbers are short and lie wholly inside the current block: then one
+  // pass over their bytes reads them, with no bounds test (the sentinel stops
+  // every loop at the block's end). One to nine digits always fit. (Taking
+  // the digits eight bytes at a time was tried: the longer chain of
+  // dependent steps from one number's end to the next made it slower.)
   const char* q = p;
   while (IsSpace(*q)) ++q;
   p = q;
   const bool negative = *q == '-';
   q += (*q == '-') | (*q == '+');
-
-  if constexpr (std::endian::native == std::endian::little) {
-    uint64_t word;
-    std::memcpy(&word, q, sizeof word);  // the buffer has padding for this
-    // Digits become 0 ... 9; a byte is no digit when it is 10 or more,
-    // tested in each byte's low seven bits without carries between bytes.
-    const uint64_t x = word ^ 0x3030303030303030ULL;
-    const uint64_t no_digit =
-        (((x & 0x7f7f7f7f7f7f7f7fULL) + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
-    if (no_digit == 0) return false;  // eight digits or more
-    const int count = std::countr_zero(no_digit) / 8;
-    if (count == 0 || q + count == end) return false;
-    // The digits moved to the top bytes, zeros before them; then pairs,
-    // fours and eights of digits are combined by multiplications.
-    uint64_t v = x << (64 - 8 * count);
-    v = ((v & 0x0f0f0f0f0f0f0f0fULL) * 2561) >> 8;
-    v = ((v & 0x00ff00ff00ff00ffULL) * 6553601) >> 16;
-    v = ((v & 0x0000ffff0000ffffULL) * 42949672960001ULL) >> 32;
-    const auto magnitude = static_cast<int32_t>(v);  // at most seven digits
-    target = negative ? -magnitude : magnitude;
-    p = q + count;
-    return true;
-  } else {
-    const char* digits = q;
-    int32_t magnitude = 0;
-    while (IsDigit(*q) && q - digits < 9) magnitude = magnitude * 10 + (*q++ - '0');
-    if (q == end || q == digits || IsDigit(*q)) return false;
-    target = negative ? -magnitude : magnitude;
-    p = q;
-    return true;
+  const char* digits = q;
+  uint32_t magnitude = 0;  // wraps harmlessly on long runs, which go to ReadIntSlow
+  while (IsDigit(*q)) {
+    magnitude = magnitude * 10 + static_cast<uint32_t>(*q - '0');
+    ++q;
   }
+  if (q == end || static_cast<size_t>(q - digits) - 1 >= 9) return false;
+  target = negative ? -static_cast<int32_t>(magnitude) : static_cast<int32_t>(magnitude);
+  p = q;
+  return true;
 }
 
 bool Reader::ReadInt(int32_t& target) {
