@@ -115,6 +115,15 @@ class SolutionIndex {
   // that does not depend on the order of the codes); size() < UINT32_MAX.
   uint32_t FindOrAdd(std::span<const uint16_t> row, uint64_t hash);
 
+  // Asks for the memory that FindOrAdd(row, hash) will look at first, so that
+  // other work can be done while it arrives. Changes nothing.
+  void Prefetch(uint64_t hash) const {
+#if defined(__GNUC__)
+    __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+#endif
+    (void)hash;
+  }
+
   // The row numbered `number`, 1 <= number <= size(), as it was added.
   std::span<const uint16_t> Row(uint32_t number) const;
 

@@ -62,8 +62,8 @@ class Reader {
   }
   static bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
-  // Reads a number that lies wholly inside the block [p, end) and has one to
-  // nine digits, and moves p past it. Otherwise moves p past the whitespace
+  // Reads a number without a sign that lies wholly inside the block
+  // [p, end) and has one to nine digits, and moves p past it. Otherwise moves p past the whitespace
   // only and returns false, leaving the number to ReadIntSlow.
   static inline bool ParseShort(const char*& p, const char* end, int32_t& target);
   // ReadInt for every case ParseShort leaves: a number that meets the end of
@@ -85,24 +85,22 @@ class Reader {
 };
 
 bool Reader::ParseShort(const char*& p, const char* end, int32_t& target) {
-  // Most numbers are short and lie wholly inside the current block: then one
-  // pass over their bytes reads them, with no bounds test (the sentinel stops
-  // every loop at the block's end). One to nine digits always fit. (Taking
-  // the digits eight bytes at a time was tried: the longer chain of
-  // dependent steps from one number's end to the next made it slower.)
+  // Most numbers are short, unsigned and lie wholly inside the current
+  // block: then one pass over their bytes reads them, with no bounds test
+  // (the sentinel stops every loop at the block's end). One to nine digits
+  // always fit. (Taking the digits eight bytes at a time was tried: the
+  // longer chain of dependent steps from one number's end to the next made it
+  // slower.)
   const char* q = p;
   while (IsSpace(*q)) ++q;
   p = q;
-  const bool negative = *q == '-';
-  q += (*q == '-') | (*q == '+');
+  if (!IsDigit(*q)) return false;  // a sign, the block's end, or no number
   const char* digits = q;
-  uint32_t magnitude = 0;  // wraps harmlessly on long runs, which go to ReadIntSlow
-  while (IsDigit(*q)) {
-    magnitude = magnitude * 10 + static_cast<uint32_t>(*q - '0');
-    ++q;
-  }
-  if (q == end || static_cast<size_t>(q - digits) - 1 >= 9) return false;
-  target = negative ? -static_cast<int32_t>(magnitude) : static_cast<int32_t>(magnitude);
+  uint32_t magnitude = static_cast<uint32_t>(*q++ - '0');
+  // Wraps harmlessly on long runs, which go to ReadIntSlow.
+  while (IsDigit(*q)) magnitude = magnitude * 10 + static_cast<uint32_t>(*q++ - '0');
+  if (q == end || q - digits > 9) return false;
+  target = static_cast<int32_t>(magnitude);
   p = q;
   return true;
 }

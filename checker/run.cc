@@ -32,29 +32,43 @@ std::string UnreadDiagonalReason(int64_t k, int32_t i) {
 // Checks every solution in turn; returns the reason line of the first that
 // fails, or nothing when all pass.
 std::optional<std::string> CheckSolutions(int32_t n, int32_t s, Reader& reader) {
-  std::vector<diag> d(static_cast<size_t>(std::max(n - 1, 0)));
+  const auto diagonals = static_cast<size_t>(std::max(n - 1, 0));
+  std::vector<diag> d(diagonals);
+  std::vector<diag> next(diagonals);
   TriangulationCheck triangulation(n);
   const ShapeCodes codes(n);
   SolutionIndex index(static_cast<size_t>(n));
   std::vector<uint16_t> row;
 
+  int32_t unread = s >= 1 ? reader.ReadSolution(d) : 0;
   // k is wider than s so that counting past the last solution cannot
   // overflow.
   for (int64_t k = 1; k <= s; ++k) {
-    // The diagonals are not cleared between solutions: a value that cannot
-    // be read keeps the previous solution's.
-    int32_t unread = reader.ReadSolution(d);
-
     if (auto reason = triangulation.Check(static_cast<int32_t>(k), d)) return reason;
 
     // Rows are compared as multisets of shape codes, which is what their
     // canonical order exists for; so no row needs sorting.
     const uint64_t hash = codes.Encode(triangulation.triangles(), row);
+
+    // The next solution is read while the index's memory for this row
+    // arrives; the verdict on this one does not depend on it. Its diagonals
+    // start as this one's: they are not cleared between solutions, and a
+    // value that cannot be read keeps the previous solution's.
+    index.Prefetch(hash);
+    int32_t next_unread = 0;
+    if (k < s) {
+      std::copy(d.begin(), d.end(), next.begin());
+      next_unread = reader.ReadSolution(next);
+    }
+
     if (uint32_t j = index.FindOrAdd(row, hash); j != 0) return EquivalentReason(j, k);
 
     // A solution that is partly the previous one's leftovers may form a new
     // triangulation; it did not come from the file, so it must not pass.
     if (unread != 0) return UnreadDiagonalReason(k, unread);
+
+    std::swap(d, next);
+    unread = next_unread;
   }
   return std::nullopt;
 }
