@@ -127,7 +127,9 @@ class SolutionIndex {
   // The row numbered `number`, 1 <= number <= size(), as it was added.
   std::span<const uint16_t> Row(uint32_t number) const;
 
-  uint32_t size() const { return size_; }
+  uint32_t size() const {
+    return size_;
+  }
 
   // The bytes held for rows and the table, for benchmarks and tests.
   size_t MemoryBytes() const;

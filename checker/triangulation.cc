@@ -65,15 +65,18 @@ std::optional<std::string> TriangulationCheck::Check(int32_t k, std::span<const 
   // are counted at 0 and leave the fast path anyway.
   std::fill(counts_.begin(), counts_.end(), 0);
   for (size_t i = 0; i < d.size(); ++i) {
-    if (length(n_, d[i].u, d[i].v) <= 1) {
-      return IncorrectDiagonalReason(k, static_cast<int32_t>(i + 1), d[i]);
-    }
     // The order of the ends is a coin toss, so a branch on it would be
     // mispredicted half the time; a mask picks the smaller one instead.
     const int32_t u = d[i].u;
     const int32_t v = d[i].v;
     const int32_t lo = v ^ ((u ^ v) & -static_cast<int32_t>(u < v));
     const int32_t hi = u ^ v ^ lo;
+    // length(n, u, v) <= 1 exactly when the ends are less than 2 or more
+    // than n apart.
+    const int64_t apart = int64_t{hi} - lo;
+    if (apart < 2 || apart > n_) {
+      return IncorrectDiagonalReason(k, static_cast<int32_t>(i + 1), d[i]);
+    }
     intervals_[i] = {lo, hi};
     const bool vertices = (lo >= 1) & (hi <= last);
     all_vertices &= vertices;
