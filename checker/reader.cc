@@ -10,14 +10,6 @@ namespace {
 constexpr char kCarriageReturn = 13;
 constexpr char kEndOfText = 26;
 
-inline bool IsSpace(char c) {
-  return c == ' ' || static_cast<unsigned char>(c - 9) < 5;  // 9 ... 13
-}
-
-inline bool IsDigit(char c) {
-  return static_cast<unsigned char>(c - '0') < 10;
-}
-
 }  // namespace
 
 Reader::Reader(ByteSource& source, size_t block_size)

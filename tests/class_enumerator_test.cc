@@ -136,7 +136,9 @@ TEST(ClassesProgramTest, BadArguments) {
   testing::ProcessResult limited =
       testing::RunProgram(CLASSES_BINARY, {"--memory-limit", "1", "22"}, dir.path());
   EXPECT_EQ(limited.exit_status, 1);
-  EXPECT_EQ(limited.err.rfind("classes: the classes of n = 22 do not fit in 1 MiB", 0), 0u)
+  // Progress lines may come first on a slow machine.
+  EXPECT_NE(limited.err.find("classes: the classes of n = 22 do not fit in 1 MiB"),
+            std::string::npos)
       << limited.err;
 }
 
