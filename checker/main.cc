@@ -1,6 +1,7 @@
 // The checker's entry point: takes the arguments, runs the check, exits 0.
 
 #include <csignal>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,17 @@ int main(int argc, char** argv) {
   // stays 0.
   std::signal(SIGPIPE, SIG_IGN);
 
-  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   checker::StdoutSink out;
-  checker::RunChecker(
-      args, [](const std::string& name) { return checker::FileSource::Open(name); }, out);
+  try {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    checker::RunChecker(
+        args, [](const std::string& name) { return checker::FileSource::Open(name); }, out);
+  } catch (const std::bad_alloc&) {
+    // Memory grows with the solutions accepted; a file too large for this
+    // machine gets a verdict that says so rather than a crash. No verdict
+    // line has been written before this point.
+    checker::WriteLine(out, "0");
+    checker::WriteLine(out, "The checker ran out of memory");
+  }
   return 0;
 }

@@ -29,6 +29,13 @@ std::string UnreadDiagonalReason(int64_t k, int32_t i) {
   return "In solution " + std::to_string(k) + " diagonal " + std::to_string(i) + " cannot be read";
 }
 
+// The failure verdict. The reason is complete before the first line is
+// written, so that nothing can stop the verdict halfway.
+void WriteFailure(OutputSink& out, const std::string& reason) {
+  WriteLine(out, "0");
+  WriteLine(out, reason);
+}
+
 // Checks every solution in turn; returns the reason line of the first that
 // fails, or nothing when all pass.
 std::optional<std::string> CheckSolutions(int32_t n, int32_t s, Reader& reader) {
@@ -78,8 +85,7 @@ std::optional<std::string> CheckSolutions(int32_t n, int32_t s, Reader& reader) 
 void CheckAnswerFile(std::string_view name, std::unique_ptr<ByteSource> input, OutputSink& out) {
   std::optional<int32_t> n = TaskSizeFromName(name);
   if (!n) {
-    WriteLine(out, "0");
-    WriteLine(out, "Cannot take the task size from the name " + std::string(name));
+    WriteFailure(out, "Cannot take the task size from the name " + std::string(name));
     input.reset();
     return;
   }
@@ -89,12 +95,12 @@ void CheckAnswerFile(std::string_view name, std::unique_ptr<ByteSource> input, O
   reader.ReadInt(s);
   std::optional<std::string> reason = CheckSolutions(*n, s, reader);
   if (reason) {
-    WriteLine(out, "0");
-    WriteLine(out, *reason);
+    WriteFailure(out, *reason);
     input.reset();
   } else {
     input.reset();
-    WriteLine(out, std::to_string(s));
+    const std::string count = std::to_string(s);
+    WriteLine(out, count);
     WriteLine(out, "OK");
   }
 }
@@ -110,8 +116,7 @@ void RunChecker(std::span<const std::string> args, const Opener& open, OutputSin
   const std::string& name = args[0];
   std::unique_ptr<ByteSource> input = open(name);
   if (!input) {
-    WriteLine(out, "0");
-    WriteLine(out, "Cannot open " + name);
+    WriteFailure(out, "Cannot open " + name);
     return;
   }
   CheckAnswerFile(name, std::move(input), out);

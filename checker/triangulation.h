@@ -27,7 +27,9 @@ namespace checker {
 // each written in either order.
 //
 // The object holds scratch tables sized from n once, so that checking a
-// solution allocates nothing; its cost grows linearly with n.
+// solution that passes allocates nothing and costs time linear in n. A
+// solution that fails may cost more (the first crossing pair is searched for
+// among all pairs), but only once: its failure ends the run.
 class TriangulationCheck {
  public:
   // REQUIRES: 0 <= n <= kMaxTaskSize.

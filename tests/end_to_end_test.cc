@@ -9,6 +9,7 @@
 
 #include "tests/plain_checker.h"
 #include "tests/test_support.h"
+#include "tools/answer_files.h"
 
 namespace checker {
 namespace {
@@ -77,6 +78,31 @@ TEST(EndToEndTest, AClosedOutputDoesNotKillTheProcess) {
   dir.Write("Q04.txt", "2\n1 3 1 4 1 5\n1 3 3 5 5 1\n");
   EXPECT_EQ(testing::RunWithClosedOutput(CHECKER_BINARY, {"Q04.txt"}, dir.path()), 0);
   EXPECT_EQ(testing::RunWithClosedOutput(CHECKER_BINARY, {}, dir.path()), 0);
+}
+
+// Sanitizers reserve far more address space than the limit below.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderSanitizer = true;
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
+
+TEST(EndToEndTest, RunningOutOfMemoryGetsAVerdict) {
+  if (kUnderSanitizer) GTEST_SKIP() << "needs a small address space";
+  TempDir dir;
+  const std::string file = tools::AnswerFileText(tools::DistinctRandomTriangulations(99, 20000, 1));
+  dir.Write("Q99.txt", file);
+  ExpectRun(dir, {"Q99.txt"}, "20000\nOK\n", "no limit");
+  ProcessResult result = RunProgram(CHECKER_BINARY, {"Q99.txt"}, dir.path(), 10 << 20);
+  EXPECT_EQ(result.out, "0\nThe checker ran out of memory\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_status, 0);
 }
 
 TEST(EndToEndTest, JunkGetsACleanVerdict) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,8 +44,26 @@ std::string TempDir::Write(std::string_view name, std::string_view contents) con
   return file;
 }
 
+namespace {
+
+// In a child process: changes to `cwd` and becomes `program`; exits with 127
+// when either fails.
+[[noreturn]] void ExecIn(const std::string& cwd, const std::string& program,
+                         const std::vector<std::string>& args) {
+  if (::chdir(cwd.c_str()) == 0) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+  }
+  ::_exit(127);
+}
+
+}  // namespace
+
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& cwd) {
+                         const std::string& cwd, size_t address_space) {
   int out_pipe[2];
   int err_pipe[2];
   if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
@@ -57,13 +76,11 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     ::dup2(err_pipe[1], 2);
     ::close(out_pipe[0]);
     ::close(err_pipe[0]);
-    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
+    if (address_space != 0) {
+      rlimit limit{address_space, address_space};
+      ::setrlimit(RLIMIT_AS, &limit);
+    }
+    ExecIn(cwd, program, args);
   }
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
@@ -103,13 +120,7 @@ int RunWithClosedOutput(const std::string& program, const std::vector<std::strin
   if (pid == 0) {
     ::signal(SIGPIPE, SIG_DFL);
     ::dup2(out_pipe[1], 1);
-    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
+    ExecIn(cwd, program, args);
   }
   ::close(out_pipe[1]);
   int status = 0;

@@ -36,9 +36,11 @@ struct ProcessResult {
   int exit_status = -1;  // -1 when the process did not exit normally
 };
 
-// Runs `program` with `args` in the directory `cwd`, standard input empty.
+// Runs `program` with `args` in the directory `cwd`, standard input empty,
+// and, when `address_space` is not 0, at most that many bytes of address
+// space.
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& cwd);
+                         const std::string& cwd, size_t address_space = 0);
 
 // Runs `program` with a standard output whose reader has gone away before it
 // starts. Returns the exit status, or -1 when a signal ended the process.
