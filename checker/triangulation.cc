@@ -1,6 +1,7 @@
 #include "checker/triangulation.h"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 
 #include "checker/geometry.h"
@@ -40,7 +41,8 @@ std::string FirstCrossing(int32_t k, std::span<const diag> d) {
 
 }  // namespace
 
-TriangulationCheck::TriangulationCheck(int32_t n) : n_(n), vertices_(n + 2) {
+TriangulationCheck::TriangulationCheck(int32_t n, int32_t word_set_limit)
+    : n_(n), vertices_(n + 2), word_sets_(n + 2 <= word_set_limit) {
   const size_t diagonals = n > 1 ? static_cast<size_t>(n - 1) : 0;
   const auto vertices = static_cast<size_t>(vertices_);
   intervals_.resize(diagonals);
@@ -48,6 +50,7 @@ TriangulationCheck::TriangulationCheck(int32_t n) : n_(n), vertices_(n + 2) {
   apex_.resize(diagonals);
   counts_.resize(vertices + 1);  // indexed by a higher end, 0 ... last
   max_higher_.resize(vertices + 1);
+  if (word_sets_) higher_.resize(vertices + 1);
   first_.resize(vertices + 1);
   next_.resize(diagonals);
   group_.resize(diagonals);
@@ -61,28 +64,30 @@ TriangulationCheck::TriangulationCheck(int32_t n) : n_(n), vertices_(n + 2) {
 std::optional<std::string> TriangulationCheck::Check(int32_t k, std::span<const diag> d) {
   const int32_t last = vertices_;
   bool all_vertices = true;
-  // Counts for the counting sort by the higher end; ends that are no vertex
-  // are counted at 0 and leave the fast path anyway.
-  std::fill(counts_.begin(), counts_.end(), 0);
+  // The distance limits and the vertex range as unsigned comparisons, one
+  // each. n >= 2 whenever there is a diagonal.
+  const uint32_t longest = static_cast<uint32_t>(n_) - 2;
+  const auto vertex_count = static_cast<uint32_t>(last);
   for (size_t i = 0; i < d.size(); ++i) {
     // The order of the ends is a coin toss, so a branch on it would be
-    // mispredicted half the time; a mask picks the smaller one instead.
+    // mispredicted half the time; conditional moves pick them instead.
     const int32_t u = d[i].u;
     const int32_t v = d[i].v;
-    const int32_t lo = v ^ ((u ^ v) & -static_cast<int32_t>(u < v));
-    const int32_t hi = u ^ v ^ lo;
+    const int32_t lo = u < v ? u : v;
+    const int32_t hi = u < v ? v : u;
     // length(n, u, v) <= 1 exactly when the ends are less than 2 or more
-    // than n apart.
-    const int64_t apart = int64_t{hi} - lo;
-    if (apart < 2 || apart > n_) {
+    // than n apart; hi - lo is exact in 32 unsigned bits.
+    const uint32_t apart = static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo);
+    if (apart - 2 > longest) {
       return IncorrectDiagonalReason(k, static_cast<int32_t>(i + 1), d[i]);
     }
     intervals_[i] = {lo, hi};
-    const bool vertices = (lo >= 1) & (hi <= last);
-    all_vertices &= vertices;
-    ++counts_[vertices ? static_cast<size_t>(hi) : 0];
+    all_vertices &= (static_cast<uint32_t>(lo) - 1 < vertex_count) &
+                    (static_cast<uint32_t>(hi) - 1 < vertex_count);
   }
-  if (all_vertices && CheckTriangulation()) return std::nullopt;
+  if (all_vertices && (word_sets_ ? CheckSmallTriangulation() : CheckTriangulation())) {
+    return std::nullopt;
+  }
   return CheckExactly(k, d, all_vertices);
 }
 
@@ -108,7 +113,9 @@ bool TriangulationCheck::CheckTriangulation() {
   const int32_t last = vertices_;
   const size_t m = intervals_.size();
 
-  // The diagonals by their higher end (Check counted them).
+  // The diagonals by their higher end: a counting sort.
+  std::fill(counts_.begin(), counts_.end(), 0);
+  for (size_t i = 0; i < m; ++i) ++counts_[static_cast<size_t>(intervals_[i].hi)];
   int32_t sum = 0;
   for (int32_t& count : counts_) {
     const int32_t here = count;
@@ -145,6 +152,44 @@ bool TriangulationCheck::CheckTriangulation() {
     const int32_t q = max_higher_[1];
     triangles_[count++] = shapeOf(n_, 1, q, last);
     triangulation &= max_higher_[static_cast<size_t>(q)] == last;
+  }
+  triangle_count_ = count;
+  return triangulation;
+}
+
+bool TriangulationCheck::CheckSmallTriangulation() {
+  // CheckTriangulation's test, with each vertex's higher neighbours as the
+  // bits of one word (vertex v is bit v - 1): the neighbour of p before r is
+  // the highest bit of p's word below r's, and a vertex's largest higher
+  // neighbour its highest bit. No sorting is needed.
+  const int32_t last = vertices_;
+  const size_t m = intervals_.size();
+  auto bit = [](int32_t v) { return uint64_t{1} << (v - 1); };
+  auto highest = [](uint64_t bits) { return 64 - std::countl_zero(bits); };  // 0 for none
+
+  uint64_t* const higher = higher_.data();
+  for (int32_t p = 1; p < last; ++p) higher[p] = bit(p + 1);
+  higher[last] = 0;
+  uint64_t repeated = 0;
+  for (size_t i = 0; i < m; ++i) {
+    const Interval e = intervals_[i];
+    repeated |= higher[e.lo] & bit(e.hi);
+    higher[e.lo] |= bit(e.hi);
+  }
+
+  bool triangulation = repeated == 0;
+  for (size_t t = 0; t < m; ++t) {
+    const Interval e = intervals_[t];
+    const int32_t q = highest(higher[e.lo] & (bit(e.hi) - 1));
+    triangles_[t] = shapeOf(n_, e.lo, q, e.hi);
+    triangulation &= highest(higher[q]) == e.hi;
+  }
+  size_t count = m;
+  if (last >= 3) {
+    // The closing side and vertex 1's largest neighbour below the last one.
+    const int32_t q = highest(higher[1]);
+    triangles_[count++] = shapeOf(n_, 1, q, last);
+    triangulation &= highest(higher[q]) == last;
   }
   triangle_count_ = count;
   return triangulation;

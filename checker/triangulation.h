@@ -32,8 +32,12 @@ namespace checker {
 // among all pairs), but only once: its failure ends the run.
 class TriangulationCheck {
  public:
-  // REQUIRES: 0 <= n <= kMaxTaskSize.
-  explicit TriangulationCheck(int32_t n);
+  // Polygons of up to `word_set_limit` vertices (at most 64) are checked
+  // with each vertex's neighbours as the bits of one word, larger ones by
+  // sorting; both give the same answers, and tests lower the limit to cover
+  // the second way on small polygons.
+  // REQUIRES: 0 <= n <= kMaxTaskSize; word_set_limit <= 64.
+  explicit TriangulationCheck(int32_t n, int32_t word_set_limit = 64);
 
   // Checks solution number k, whose diagonals are d (d[0] is diagonal 1).
   // Returns nothing when it passes; then triangles() holds the shapes of its
@@ -64,6 +68,8 @@ class TriangulationCheck {
   // they do; false when it cannot tell (a crossing, a repeated diagonal).
   // Its loops have almost no branch that depends on the data.
   bool CheckTriangulation();
+  // The same for polygons of at most 64 vertices, with bit sets.
+  bool CheckSmallTriangulation();
   // Every other case, which always fails: the exact count of the triangles,
   // and the first crossing pair if there is one.
   std::optional<std::string> CheckExactly(int32_t k, std::span<const diag> d, bool all_vertices);
@@ -77,6 +83,7 @@ class TriangulationCheck {
 
   int32_t n_;
   int32_t vertices_;                 // n + 2
+  bool word_sets_;                   // CheckSmallTriangulation applies
   std::vector<Interval> intervals_;  // per diagonal, its ends in ascending order
 
   // CheckTriangulation's: the diagonals sorted by hi, the counting sort's
@@ -87,6 +94,8 @@ class TriangulationCheck {
   std::vector<int32_t> counts_;
   std::vector<int32_t> apex_;
   std::vector<int32_t> max_higher_;
+  // CheckSmallTriangulation's: per vertex, its higher neighbours as bits.
+  std::vector<uint64_t> higher_;
 
   // The sweep's: the diagonals between vertices, listed by their lower end
   // (first_[p] is the first diagonal from p, next_[i] the one after diagonal

@@ -2,15 +2,20 @@
 // of diagonals, a scan of every earlier row) on small polygons; any
 // difference in the verdict is a failure.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "checker/byte_source.h"
+#include "checker/equivalence.h"
 #include "checker/output_sink.h"
+#include "checker/reader.h"
 #include "checker/run.h"
+#include "checker/triangulation.h"
 #include "fuzz/fuzz_input.h"
 #include "tests/plain_checker.h"
 
@@ -32,6 +37,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "name %s\nchecker:\n%splain model:\n%s", input.name.c_str(),
                  out.text().c_str(), plain.c_str());
     std::abort();
+  }
+
+  // Every solution the contents hold, checked both ways the checker can
+  // (word-sized vertex sets and sorting) against the plain model.
+  checker::MemorySource source(input.contents);
+  checker::Reader reader(source);
+  std::vector<checker::diag> d(static_cast<size_t>(std::max(n - 1, 0)));
+  checker::TriangulationCheck word_sets(n);
+  checker::TriangulationCheck sorting(n, 0);
+  std::vector<checker::triangle> row;
+  for (int32_t k = 1; k <= 50 && !reader.failed(); ++k) {
+    reader.ReadSolution(d);
+    auto plain_reason = checker::testing::PlainCheckSolution(n, k, d, row);
+    for (checker::TriangulationCheck* check : {&word_sets, &sorting}) {
+      auto reason = check->Check(k, d);
+      if (reason.value_or("pass") != plain_reason.value_or("pass")) std::abort();
+      if (!reason) {
+        std::vector<checker::triangle> found(check->triangles().begin(), check->triangles().end());
+        checker::sort(found);
+        std::vector<checker::triangle> expected = row;
+        checker::sort(expected);
+        if (!checker::equal(found, expected)) std::abort();
+      }
+    }
   }
   return 0;
 }

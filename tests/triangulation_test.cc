@@ -159,6 +159,7 @@ TEST(TriangulationCheckTest, BreakingOneThingGivesItsReason) {
 TEST(TriangulationCheckTest, EveryTriangulationPassesInEitherOrder) {
   for (int32_t n = 0; n <= 8; ++n) {
     TriangulationCheck check(n);
+    TriangulationCheck sorting_check(n, 0);
     int count = 0;
     tools::ForEachTriangulation(n, [&](const Triangulation& t) {
       ++count;
@@ -167,6 +168,8 @@ TEST(TriangulationCheckTest, EveryTriangulationPassesInEitherOrder) {
       for (const Triangulation* d : {&t, static_cast<const Triangulation*>(&flipped)}) {
         auto reason = check.Check(1, *d);
         ASSERT_FALSE(reason) << "n = " << n << ": " << Describe(*d) << *reason;
+        ASSERT_FALSE(sorting_check.Check(1, *d)) << "n = " << n << ": " << Describe(*d);
+        EXPECT_EQ(RowText(sorting_check.triangles()), RowText(check.triangles()));
         std::vector<triangle> plain;
         ASSERT_FALSE(testing::PlainCheckSolution(n, 1, *d, plain));
         EXPECT_EQ(RowText(check.triangles()), RowText(plain)) << Describe(*d);
@@ -226,11 +229,15 @@ TEST(TriangulationCheckTest, AgreesWithThePlainModel) {
 
     std::vector<triangle> plain_row;
     auto plain = testing::PlainCheckSolution(n, 7, d, plain_row);
-    TriangulationCheck check(n);
-    auto fast = check.Check(7, d);
-    ASSERT_EQ(fast.value_or("pass"), plain.value_or("pass")) << "n = " << n << ": " << Describe(d);
-    if (!fast) {
-      EXPECT_EQ(RowText(check.triangles()), RowText(plain_row)) << Describe(d);
+    // Both ways of checking: with word-sized vertex sets, and by sorting.
+    for (int32_t word_set_limit : {64, 0}) {
+      TriangulationCheck check(n, word_set_limit);
+      auto fast = check.Check(7, d);
+      ASSERT_EQ(fast.value_or("pass"), plain.value_or("pass"))
+          << "n = " << n << ", limit " << word_set_limit << ": " << Describe(d);
+      if (!fast) {
+        EXPECT_EQ(RowText(check.triangles()), RowText(plain_row)) << Describe(d);
+      }
     }
   }
 }
