@@ -63,11 +63,12 @@ class Reader {
   static bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
   // Reads a number without a sign that lies wholly inside the block
-  // [p, end) and has one to nine digits, and moves p past it. Otherwise moves p past the whitespace
-  // only and returns false, leaving the number to ReadIntSlow.
+  // [p, end) and has one to nine digits, and moves p past it. Otherwise
+  // moves p past the whitespace only and returns false, leaving the number
+  // to ReadIntSlow.
   static inline bool ParseShort(const char*& p, const char* end, int32_t& target);
-  // ReadInt for every case ParseShort leaves: a number that meets the end of
-  // the block, more than ten digits, no digit at all.
+  // ReadInt for every case ParseShort leaves: a sign, a number that meets
+  // the end of the block, more than nine digits, no digit at all.
   bool ReadIntSlow(int32_t& target);
   // Makes the next block current. Returns false when the input has ended.
   bool Refill();

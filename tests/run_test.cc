@@ -126,6 +126,36 @@ TEST(CheckAnswerFileTest, SuccessVerdicts) {
   }
 }
 
+// A source that notes in the output when it is closed (destroyed).
+class ClosingSource final : public ByteSource {
+ public:
+  ClosingSource(std::string_view bytes, OutputSink& out) : bytes_(bytes), out_(out) {}
+  ~ClosingSource() override { out_.Write("[closed]"); }
+  size_t Read(char* buffer, size_t capacity) override { return bytes_.Read(buffer, capacity); }
+
+ private:
+  MemorySource bytes_;
+  OutputSink& out_;
+};
+
+TEST(CheckAnswerFileTest, TheInputIsClosedBeforeSuccessAndAfterFailure) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"Q04.txt", "2\n1 3 1 4 1 5\n1 3 3 5 5 1\n", "[closed]2\nOK\n"},
+      {"Q04.txt", "2\n1 3 1 4 1 5\n2 4 2 5 2 6\n", "0\nSolutions 1 and 2 are equivalent\n[closed]"},
+      {"Q.txt", "1\n", "0\nCannot take the task size from the name Q.txt\n[closed]"},
+  };
+  for (const Case& c : cases) {
+    StringSink out;
+    CheckAnswerFile(c.name, std::make_unique<ClosingSource>(c.bytes, out), out);
+    EXPECT_EQ(out.text(), c.output) << c.bytes;
+  }
+}
+
 TEST(CheckAnswerFileTest, AFailureEndsTheRunAndNothingAfterItMatters) {
   // Solution 2 of 5 fails; solutions 3 to 5 are garbage that is never read.
   EXPECT_EQ(RunOnBytes("Q04.txt", "5\n1 3 1 4 1 5\n1 3 1 3 1 4\n\xff\xff junk"),
