@@ -29,7 +29,6 @@ ShapeCodes::ShapeCodes(int32_t n) : vertices_(n + 2) {
     code += (vertices_ - a) / 2 - a + 1;
   }
   count_ = static_cast<size_t>(code);
-  counts_.resize(static_cast<size_t>(vertices_ / 2) + 2);
   // Fixed weights, so that runs are reproducible: splitmix64 of the code.
   weights_.resize(count_);
   for (size_t c = 0; c < count_; ++c) {
@@ -44,26 +43,6 @@ triangle ShapeCodes::Shape(uint16_t code) const {
   auto after = std::upper_bound(first_code_.begin() + 1, first_code_.end(), int32_t{code});
   int32_t a = static_cast<int32_t>(after - first_code_.begin()) - 1;
   return {a, a + (code - first_code_[static_cast<size_t>(a)])};
-}
-
-void ShapeCodes::CanonicalRow(std::span<const triangle> triangles, std::vector<uint16_t>& row) {
-  // Two stable counting passes, by b and then by a; both are at most half
-  // the number of vertices, so this is linear where a comparison sort is not.
-  const size_t m = triangles.size();
-  scratch_.resize(m);
-  row.resize(m);
-  std::fill(counts_.begin(), counts_.end(), 0);
-  for (triangle t : triangles) ++counts_[static_cast<size_t>(t.b)];
-  for (size_t v = 1; v < counts_.size(); ++v) counts_[v] += counts_[v - 1];
-  for (size_t i = m; i-- > 0;) {
-    scratch_[static_cast<size_t>(--counts_[static_cast<size_t>(triangles[i].b)])] = triangles[i];
-  }
-  std::fill(counts_.begin(), counts_.end(), 0);
-  for (triangle t : scratch_) ++counts_[static_cast<size_t>(t.a)];
-  for (size_t v = 1; v < counts_.size(); ++v) counts_[v] += counts_[v - 1];
-  for (size_t i = m; i-- > 0;) {
-    row[static_cast<size_t>(--counts_[static_cast<size_t>(scratch_[i].a)])] = Code(scratch_[i]);
-  }
 }
 
 namespace {

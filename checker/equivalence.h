@@ -56,13 +56,8 @@ class ShapeCodes {
 
   size_t count() const { return count_; }
 
-  // Replaces `row` with the canonical row of `triangles`: their codes in
-  // ascending order. Costs linear time in the triangles and the polygon.
-  // REQUIRES: every triangle is the shape of a triangle of the polygon.
-  void CanonicalRow(std::span<const triangle> triangles, std::vector<uint16_t>& row);
-
   // Replaces `row` with the codes of `triangles` in the same order, and
-  // returns RowHash(row).
+  // returns RowHash(row). Sorted, the codes are the canonical row.
   // REQUIRES: every triangle is the shape of a triangle of the polygon.
   uint64_t Encode(std::span<const triangle> triangles, std::vector<uint16_t>& row) const {
     row.resize(triangles.size());
@@ -89,8 +84,6 @@ class ShapeCodes {
   std::vector<int32_t> first_code_;  // indexed by a: the code of (a, a)
   size_t count_ = 0;
   std::vector<uint64_t> weights_;  // per code
-  std::vector<int32_t> counts_;    // the counting sort's, one per value of b
-  std::vector<triangle> scratch_;
 };
 
 // The rows of the solutions accepted so far, numbered 1, 2, ... in the order

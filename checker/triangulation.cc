@@ -46,11 +46,14 @@ TriangulationCheck::TriangulationCheck(int32_t n, int32_t word_set_limit)
   const size_t diagonals = n > 1 ? static_cast<size_t>(n - 1) : 0;
   const auto vertices = static_cast<size_t>(vertices_);
   intervals_.resize(diagonals);
-  edges_.resize(diagonals);
-  apex_.resize(diagonals);
-  counts_.resize(vertices + 1);  // indexed by a higher end, 0 ... last
-  max_higher_.resize(vertices + 1);
-  if (word_sets_) higher_.resize(vertices + 1);
+  if (word_sets_) {
+    higher_.resize(vertices + 1);
+  } else {
+    edges_.resize(diagonals);
+    apex_.resize(diagonals);
+    counts_.resize(vertices + 1);  // indexed by a higher end, 0 ... last
+    max_higher_.resize(vertices + 1);
+  }
   first_.resize(vertices + 1);
   next_.resize(diagonals);
   group_.resize(diagonals);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <set>
@@ -43,12 +44,13 @@ TEST(ClassEnumeratorTest, CountsOfSmallSizes) {
 TEST(ClassEnumeratorTest, AgreesWithEveryTriangulation) {
   for (int32_t n = 0; n <= 11; ++n) {
     TriangulationCheck check(n);
-    ShapeCodes codes(n);
+    const ShapeCodes codes(n);
     std::set<std::vector<uint16_t>> brute;
     std::vector<uint16_t> row;
     ForEachTriangulation(n, [&](const Triangulation& t) {
       ASSERT_FALSE(check.Check(1, t));
-      codes.CanonicalRow(check.triangles(), row);
+      codes.Encode(check.triangles(), row);
+      std::sort(row.begin(), row.end());
       brute.insert(row);
     });
 
@@ -60,7 +62,8 @@ TEST(ClassEnumeratorTest, AgreesWithEveryTriangulation) {
       found.emplace(r.begin(), r.end());
       // The witness belongs to its class.
       ASSERT_FALSE(check.Check(1, classes.Witness(i))) << "n = " << n << " class " << i;
-      codes.CanonicalRow(check.triangles(), row);
+      codes.Encode(check.triangles(), row);
+      std::sort(row.begin(), row.end());
       EXPECT_TRUE(std::equal(row.begin(), row.end(), r.begin(), r.end()));
     }
     EXPECT_EQ(found, brute) << "n = " << n;

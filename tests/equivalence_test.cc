@@ -82,17 +82,18 @@ TEST(ShapeCodesTest, CodesFollowTheCanonicalOrder) {
   }
 }
 
-TEST(ShapeCodesTest, CanonicalRowIsTheSortedRow) {
+TEST(ShapeCodesTest, SortedCodesAreTheCanonicalRow) {
   std::mt19937_64 rng(5);
   for (int32_t n : {1, 4, 17, 99, kMaxTaskSize}) {
-    ShapeCodes codes(n);
+    const ShapeCodes codes(n);
     std::vector<uint16_t> row;
     for (size_t size : {size_t{0}, size_t{1}, size_t{2}, size_t{50}, size_t{1000}}) {
       std::vector<triangle> triangles;
       for (size_t i = 0; i < size; ++i) {
         triangles.push_back(codes.Shape(static_cast<uint16_t>(rng() % codes.count())));
       }
-      codes.CanonicalRow(triangles, row);
+      codes.Encode(triangles, row);
+      std::sort(row.begin(), row.end());
       std::vector<triangle> sorted = triangles;
       sort(sorted);
       ASSERT_EQ(row.size(), sorted.size());
