@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "checker/byte_source.h"
+#include "checker/memory_reserve.h"
 #include "checker/output_sink.h"
 #include "checker/platform.h"
 #include "checker/platform_text.h"
@@ -17,6 +18,10 @@ int main(int argc, char** argv) {
   checker::IgnoreBrokenPipes();
 
   checker::StdoutSink out;
+  if (!checker::SetMemoryAsideForFailure()) {
+    checker::WriteOutOfMemoryVerdict(out);
+    return 0;
+  }
   try {
     std::vector<std::string> args = checker::ProgramArguments(argc, argv);
     checker::RunChecker(

@@ -43,18 +43,44 @@ void BinaryStandardInput();
 // a descriptor is left as it is.
 void BinaryOutput(std::FILE* stream);
 
+// The questions below read what the system says of this process; on Linux
+// that is files under /proc and the control groups' files that
+// /proc/self/mountinfo names. `root` is put before every such path: "" reads
+// the system's own, and a test passes a folder that holds a tree of its own
+// in their place. Systems that answer by calls ignore it. None of them
+// allocates: a run that asks them and then starts no thread makes the same
+// allocations as a run that never asked.
+
 // The memory the system reports as available to a new allocation, in bytes;
 // SIZE_MAX when it reports nothing.
-size_t AvailableMemory();
+size_t AvailableMemory(std::string_view root = "");
 
 // The CPUs this process may run on: its affinity where the system tells it,
 // otherwise the number of hardware threads; at least 1.
 int AvailableCpus();
 
 // The address space this process may still map before a limit set on it
-// stops it (RLIMIT_AS, and RLIMIT_DATA for its data), in bytes; SIZE_MAX
-// when no limit is set or the system tells nothing.
-size_t AddressSpaceLeft();
+// stops it (RLIMIT_AS, and RLIMIT_DATA for its data; a job object's memory
+// limit on Windows), in bytes; SIZE_MAX when no limit is set or the system
+// tells nothing.
+size_t AddressSpaceLeft(std::string_view root = "");
+
+// The memory this process's control groups still let it take before the
+// system ends it, in bytes: the least, over its group and every group above
+// it, of the group's limit less what the group holds now (cgroup v2's
+// memory.max and memory.current, v1's memory.limit_in_bytes and
+// memory.usage_in_bytes). Swap that a group may use is not counted, which
+// only errs low. SIZE_MAX when no group sets a limit or the files cannot be
+// read.
+size_t ControlGroupMemoryLeft(std::string_view root = "");
+
+// What a run may still take: the smaller of the two above.
+size_t MemoryLeft(std::string_view root = "");
+
+// True when a limit is set on this process's CPU time (RLIMIT_CPU; a job
+// object's time limit on Windows): the system ends a process that goes past
+// it, and threads spend more CPU time than one thread on the same work.
+bool CpuTimeLimited();
 
 // A thread started by a ThreadStarter. Destroying it joins it first.
 class Thread {

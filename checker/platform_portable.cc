@@ -79,7 +79,7 @@ void BinaryStandardInput() {}
 
 void BinaryOutput(std::FILE*) {}
 
-size_t AvailableMemory() {
+size_t AvailableMemory(std::string_view) {
   return SIZE_MAX;
 }
 
@@ -87,8 +87,20 @@ int AvailableCpus() {
   return 1;
 }
 
-size_t AddressSpaceLeft() {
+size_t AddressSpaceLeft(std::string_view) {
   return SIZE_MAX;
+}
+
+size_t ControlGroupMemoryLeft(std::string_view) {
+  return SIZE_MAX;
+}
+
+size_t MemoryLeft(std::string_view) {
+  return SIZE_MAX;
+}
+
+bool CpuTimeLimited() {
+  return false;
 }
 
 namespace {

@@ -1,28 +1,21 @@
 // The platform on POSIX systems (platform.h, and FileSource of
-// byte_source.h).
+// byte_source.h); what limits the process is in platform_posix_limits.cc.
 
 #include <fcntl.h>
 #include <pthread.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__linux__)
-#include <sched.h>
-#endif
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <new>
-#include <string_view>
-#include <thread>
 #include <utility>
 
 #include "checker/byte_source.h"
@@ -41,77 +34,6 @@ bool StandardInputIsOpen() {
 void BinaryStandardInput() {}
 
 void BinaryOutput(std::FILE*) {}
-
-namespace {
-
-// Reads the /proc file at `path` with `format`, into `values`; false when it
-// cannot. (By stdio rather than a stream, which would bring the C++ locale
-// code into every static program.)
-template <typename... Values>
-bool ScanFile(const char* path, const char* format, Values*... values) {
-  std::FILE* file = std::fopen(path, "r");
-  if (file == nullptr) return false;
-  const bool scanned = std::fscanf(file, format, values...) == sizeof...(Values);
-  std::fclose(file);
-  return scanned;
-}
-
-}  // namespace
-
-size_t AvailableMemory() {
-  std::FILE* file = std::fopen("/proc/meminfo", "r");
-  if (file == nullptr) return SIZE_MAX;
-  char key[64];
-  unsigned long long kib = 0;
-  size_t available = SIZE_MAX;
-  while (std::fscanf(file, "%63s %llu %*s", key, &kib) == 2) {
-    if (std::string_view(key) == "MemAvailable:") {
-      available = static_cast<size_t>(kib) * 1024;
-      break;
-    }
-  }
-  std::fclose(file);
-  return available;
-}
-
-int AvailableCpus() {
-#if defined(__linux__)
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
-#endif
-  return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
-}
-
-namespace {
-
-// The soft limit on `resource`, SIZE_MAX when there is none.
-size_t Limit(int resource) {
-  struct rlimit limit;
-  if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
-  return static_cast<size_t>(std::min<rlim_t>(limit.rlim_cur, SIZE_MAX));
-}
-
-size_t Left(size_t limit, size_t used) {
-  return limit == SIZE_MAX ? SIZE_MAX : limit - std::min(limit, used);
-}
-
-}  // namespace
-
-size_t AddressSpaceLeft() {
-  const size_t as_limit = Limit(RLIMIT_AS);
-  const size_t data_limit = Limit(RLIMIT_DATA);
-  if (as_limit == SIZE_MAX && data_limit == SIZE_MAX) return SIZE_MAX;
-  // What is mapped now, in pages: the whole address space, then (the sixth
-  // field) the data and the stack, which RLIMIT_DATA counts.
-  size_t pages = 0;
-  size_t data_pages = 0;
-  if (!ScanFile("/proc/self/statm", "%zu %*u %*u %*u %*u %zu", &pages, &data_pages)) {
-    // Nothing tells what is in use: count half of each limit as taken.
-    return std::min(Left(as_limit, as_limit / 2), Left(data_limit, data_limit / 2));
-  }
-  const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-  return std::min(Left(as_limit, pages * page), Left(data_limit, data_pages * page));
-}
 
 namespace {
 

@@ -222,7 +222,7 @@ void BinaryOutput(std::FILE* stream) {
   if (fd >= 0) _setmode(fd, _O_BINARY);
 }
 
-size_t AvailableMemory() {
+size_t AvailableMemory(std::string_view) {
   MEMORYSTATUSEX status;
   status.dwLength = sizeof status;
   if (GlobalMemoryStatusEx(&status) == 0) return SIZE_MAX;
@@ -242,14 +242,22 @@ int AvailableCpus() {
   return std::max(static_cast<int>(info.dwNumberOfProcessors), 1);
 }
 
-size_t AddressSpaceLeft() {
+namespace {
+
+// The limits of the job object this process runs in; false when it runs in
+// none.
+bool JobLimits(JOBOBJECT_EXTENDED_LIMIT_INFORMATION& job) {
+  return QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &job, sizeof job,
+                                   nullptr) != 0;
+}
+
+}  // namespace
+
+size_t AddressSpaceLeft(std::string_view) {
   // A job object's memory limit is the one a judge would set; without one
   // the address space is all there is.
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION job{};
-  if (QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &job, sizeof job,
-                                nullptr) == 0) {
-    return SIZE_MAX;
-  }
+  if (!JobLimits(job)) return SIZE_MAX;
   const DWORD flags = job.BasicLimitInformation.LimitFlags;
   if ((flags & JOB_OBJECT_LIMIT_PROCESS_MEMORY) == 0) return SIZE_MAX;
   PROCESS_MEMORY_COUNTERS_EX counters{};
@@ -262,6 +270,23 @@ size_t AddressSpaceLeft() {
   }
   const size_t limit = job.ProcessMemoryLimit;
   return limit - std::min(limit, used);
+}
+
+// Windows has no control groups: a job object's limits are its equivalent,
+// and AddressSpaceLeft reads them.
+size_t ControlGroupMemoryLeft(std::string_view) {
+  return SIZE_MAX;
+}
+
+size_t MemoryLeft(std::string_view root) {
+  return AddressSpaceLeft(root);
+}
+
+bool CpuTimeLimited() {
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION job{};
+  if (!JobLimits(job)) return false;
+  const DWORD flags = job.BasicLimitInformation.LimitFlags;
+  return (flags & (JOB_OBJECT_LIMIT_PROCESS_TIME | JOB_OBJECT_LIMIT_JOB_TIME)) != 0;
 }
 
 namespace {

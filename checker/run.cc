@@ -15,22 +15,6 @@ namespace checker {
 
 namespace {
 
-// The least bytes of the file a solution of task size n takes: each of its
-// values is a digit or more and a byte of whitespace.
-uint64_t LeastBytesPerSolution(int32_t n) {
-  return 4 * static_cast<uint64_t>(std::max(n - 1, 1));
-}
-
-// The most address space the index can take for the rest of a file, split
-// in `shards`: grown to every solution that the announced count and the
-// bytes left allow, with a margin for the allocator and the failure path.
-uint64_t MostIndexBytes(int32_t n, int32_t s, uint64_t bytes_left, size_t shards) {
-  const uint64_t held = bytes_left / LeastBytesPerSolution(n) + 1;
-  const uint64_t rows = std::min(static_cast<uint64_t>(std::max(s, 0)), held);
-  const uint64_t index = BatchIndexer::MostBytesFor(rows, n, shards);
-  return index + index / 8 + (uint64_t{2} << 20);
-}
-
 // The plan for `threads` threads.
 ParallelPlan PlanFor(int threads, const RunOptions& options, size_t capacity) {
   ParallelPlan plan;
@@ -44,21 +28,17 @@ ParallelPlan PlanFor(int threads, const RunOptions& options, size_t capacity) {
   return plan;
 }
 
-size_t ShardsFor(int threads) {
-  return threads >= 2 ? std::min(static_cast<size_t>(threads), kMaxIndexShards) : 1;
-}
-
-// How many of `threads` threads fit in the address space left. Under a
-// limit, threads only where they cannot change the verdict: their rings, their
+// How many of `threads` threads fit in the memory left. Under a limit,
+// threads only where they cannot change the verdict: their rings, their
 // stacks and the split index must fit beside the most the rest of the file
 // could need, which is more than it could need on one thread. Otherwise a
 // file that fits on one thread could run out of memory on several.
-int FitThreads(int threads, int32_t n, int32_t s, uint64_t bytes_left, const RunOptions& options,
-               size_t capacity) {
+int FitThreads(int threads, int32_t n, int32_t s, uint64_t bytes_left, const RunOptions& options) {
   const size_t left =
-      options.address_space_left > 0 ? options.address_space_left : AddressSpaceLeft();
+      options.memory_left > 0 ? options.memory_left : MemoryLeft(options.system_root);
   if (left == SIZE_MAX) return threads;
-  while (threads >= 2 && MostIndexBytes(n, s, bytes_left, ShardsFor(threads)) +
+  const size_t capacity = BatchCapacity(n, options.batch_diagonals);
+  while (threads >= 2 && MostIndexBytes(n, s, bytes_left, IndexShardsFor(threads)) +
                                  ParallelRunBytes(n, PlanFor(threads, options, capacity)) >
                              left) {
     --threads;
@@ -66,35 +46,59 @@ int FitThreads(int threads, int32_t n, int32_t s, uint64_t bytes_left, const Run
   return threads;
 }
 
+}  // namespace
+
+uint64_t LeastBytesPerSolution(int32_t n) {
+  return 4 * static_cast<uint64_t>(std::max(n - 1, 1));
+}
+
+uint64_t MostIndexBytes(int32_t n, int32_t s, uint64_t bytes_left, size_t shards) {
+  const uint64_t held = bytes_left / LeastBytesPerSolution(n) + 1;
+  const uint64_t rows = std::min(static_cast<uint64_t>(std::max(s, 0)), held);
+  const uint64_t index = BatchIndexer::MostBytesFor(rows, n, shards);
+  return index + index / 8 + (uint64_t{2} << 20);
+}
+
+int ThreadsForRun(int32_t n, int32_t s, uint64_t bytes_left, const RunOptions& options) {
+  if (n < 2) return 1;
+  // Threads pay for themselves from a few hundred thousand diagonals on; a
+  // smaller file is done before they would start. The count is the file's
+  // own claim, so a file that claims more than it holds costs the threads'
+  // start, no more.
+  constexpr int64_t kThreadsFrom = int64_t{1} << 18;  // diagonals announced
+  int threads = options.threads;
+  if (threads <= 0) {
+    const int64_t announced = std::max<int64_t>(s, 0) * (n - 1);
+    if (announced < kThreadsFrom) return 1;
+    threads =
+        std::min(options.cpus > 0 ? options.cpus : AvailableCpus(), RunOptions::kDefaultThreads);
+  }
+  // Under a limit on CPU time the threads would spend more of it than one
+  // thread on the same work, and a run that one thread finishes in time
+  // could be ended.
+  if (threads < 2 || CpuTimeLimited()) return 1;
+  return FitThreads(threads, n, s, bytes_left, options);
+}
+
+namespace {
+
 Verdict Check(int32_t n, ByteSource& input, const RunOptions& options) {
   Reader reader(input, options.block_size);
   int32_t s = 0;
   reader.ReadInt(s);
   if (reader.read_error()) return ReadError();
 
-  // Threads pay for themselves from a few hundred thousand diagonals on; a
-  // smaller file is done before they would start. The count is the file's
-  // own claim, so a file that claims more than it holds costs the threads'
-  // start, no more.
-  constexpr int64_t kThreadsFrom = int64_t{1} << 18;  // diagonals announced
-  const int64_t announced = std::max<int64_t>(s, 0) * std::max(n - 1, 0);
-  int threads = options.threads;
-  if (threads <= 0) {
-    threads =
-        announced >= kThreadsFrom ? std::min(AvailableCpus(), RunOptions::kDefaultThreads) : 1;
-  }
-  const size_t capacity = BatchCapacity(n, options.batch_diagonals);
-  if (threads >= 2 && n >= 2 && !input.may_wait()) {
+  int threads = 1;
+  if (!input.may_wait()) {
     const uint64_t bytes_left =
         std::min(input.BytesLeft(), UINT64_MAX / 2) + reader.unparsed_text().size();
-    threads = FitThreads(threads, n, s, bytes_left, options, capacity);
-  } else {
-    threads = 1;
+    threads = ThreadsForRun(n, s, bytes_left, options);
   }
+  const size_t capacity = BatchCapacity(n, options.batch_diagonals);
 
   BatchParser parser(n, s, reader);
   const ShapeCodes codes(n, RandomHashKey());
-  BatchIndexer indexer(n, s, ShardsFor(threads));
+  BatchIndexer indexer(n, s, IndexShardsFor(threads));
   SolutionBatch batch(n, capacity);
   BatchValidator validator(n, codes);
 
@@ -138,6 +142,11 @@ void WriteVerdictLines(OutputSink& out, const VerdictLines& lines) {
 
 void WriteVerdict(OutputSink& out, const Verdict& verdict, std::string_view name) {
   WriteVerdictLines(out, LinesOf(verdict, name));
+}
+
+void WriteOutOfMemoryVerdict(OutputSink& out) {
+  WriteLine(out, kFailureCountLine);
+  WriteLine(out, kOutOfMemoryReason);
 }
 
 void CheckAnswerFile(std::string_view name, std::unique_ptr<ByteSource> input, OutputSink& out) {

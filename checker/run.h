@@ -36,8 +36,10 @@ struct RunOptions {
   // Threads, the caller's included: 1 does everything on the caller; more add
   // threads that share the reading and the checks. 0 lets the run choose:
   // one per CPU it may use, up to kDefaultThreads, for a file that announces
-  // enough solutions to repay them, else 1. A file on a pipe or a terminal
-  // is checked on the caller's thread alone, whatever this says.
+  // enough solutions to repay them, else 1. Whatever this says, a file on a
+  // pipe or a terminal is checked on the caller's thread alone, and so is
+  // every file under a limit on CPU time (CpuTimeLimited()); and under a
+  // memory limit the run starts no more threads than fit (memory_left).
   int threads = 0;
   // The diagonals a batch holds, roughly: a batch holds at least one
   // solution.
@@ -51,15 +53,36 @@ struct RunOptions {
   // Tests pass starters that refuse a start, or that make a thread's
   // allocations fail.
   ThreadStarter* thread_starter = nullptr;
-  // The address space the run may still take, in bytes: 0 to ask the system
-  // (AddressSpaceLeft()), SIZE_MAX for no limit. Threads start only where
-  // their rings and stacks fit beside the most that the rest of the file
-  // could need on one thread, so that no limit makes a verdict depend on
-  // them.
-  size_t address_space_left = 0;
+  // The CPUs the run may use: 0 asks the system (AvailableCpus()).
+  int cpus = 0;
+  // The memory the run may still take, in bytes: 0 asks the system
+  // (MemoryLeft(system_root): the address space and the control groups),
+  // SIZE_MAX for no limit. Threads start only where their rings and stacks
+  // fit beside the most that the rest of the file could need on one thread,
+  // so that no limit makes a verdict depend on them.
+  size_t memory_left = 0;
+  // Where the system's files are read (platform.h): "" for its own.
+  std::string_view system_root = "";
 
   static constexpr int kDefaultThreads = 8;
 };
+
+// The threads, the caller's included, that a run of task size n takes for a
+// file that announces s solutions and holds at most bytes_left more bytes,
+// with `options` as CheckAnswer takes them: 1, or 2 to kDefaultThreads (or
+// options.threads) as the rules of RunOptions allow. It asks the system only
+// what the options leave open, and only once the answer could matter.
+int ThreadsForRun(int32_t n, int32_t s, uint64_t bytes_left, const RunOptions& options);
+
+// The least bytes of the file a solution of task size n takes: each of its
+// values is a digit or more and a byte of whitespace.
+uint64_t LeastBytesPerSolution(int32_t n);
+
+// The most address space the index of a run can take for the rest of a
+// file, split in `shards`: grown to every solution that the announced count
+// s and the bytes left allow, with a margin for the allocator and the
+// failure path.
+uint64_t MostIndexBytes(int32_t n, int32_t s, uint64_t bytes_left, size_t shards);
 
 // Checks the answer file of task size n whose bytes `input` delivers. Every
 // solution that was read in whole before a read error is judged as usual;
@@ -77,6 +100,9 @@ Verdict CheckAnswer(int32_t n, ByteSource& input, const RunOptions& options = {}
 void WriteVerdictLines(OutputSink& out, const VerdictLines& lines);
 // The same for `verdict` on the answer file called `name` (LinesOf).
 void WriteVerdict(OutputSink& out, const Verdict& verdict, std::string_view name);
+// The out-of-memory verdict's lines, written without allocating: for a
+// program that has no memory even to start in.
+void WriteOutOfMemoryVerdict(OutputSink& out);
 
 // Checks the answer file called `name` whose bytes `input` delivers, with the
 // task size from the name (TaskSizeFromName), and writes the verdict to

@@ -11,6 +11,10 @@ size_t BatchCapacity(int32_t n, size_t diagonals) {
   return std::max<size_t>(diagonals / per_solution, 1);
 }
 
+size_t IndexShardsFor(int threads) {
+  return threads >= 2 ? std::min(static_cast<size_t>(threads), kMaxIndexShards) : 1;
+}
+
 SolutionBatch::SolutionBatch(int32_t n, size_t capacity)
     : per_solution(n > 1 ? static_cast<size_t>(n - 1) : 0),
       triangles(static_cast<size_t>(n)),

@@ -42,6 +42,10 @@ size_t BatchCapacity(int32_t n, size_t diagonals);
 // The most shards the index of a run is split into.
 inline constexpr size_t kMaxIndexShards = 8;
 
+// The shards of the index for a run on `threads` threads: one per thread, up
+// to kMaxIndexShards, and one on the caller's thread alone.
+size_t IndexShardsFor(int threads);
+
 // Consecutive solutions of a file, with what the stages found out about them.
 // Its tables are sized once; a batch is reused for one set of solutions after
 // another.

@@ -51,7 +51,7 @@ Verdict OutOfMemory() {
 }
 
 VerdictLines FailureLines(std::string reason) {
-  return {"0", std::move(reason)};
+  return {std::string(kFailureCountLine), std::move(reason)};
 }
 
 VerdictLines LinesOf(const Verdict& verdict, std::string_view name) {

@@ -19,6 +19,9 @@ namespace checker {
 // before it.
 std::string UsageText();
 
+// The first line of every failure verdict.
+inline constexpr std::string_view kFailureCountLine = "0";
+
 // The reason line when memory runs out before a verdict is reached.
 inline constexpr std::string_view kOutOfMemoryReason = "The checker ran out of memory";
 

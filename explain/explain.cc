@@ -1,9 +1,14 @@
 #include "explain/explain.h"
 
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "checker/memory_reserve.h"
+#include "checker/platform.h"
 #include "checker/platform_text.h"
 #include "checker/program_info.h"
 #include "checker/task_name.h"
@@ -11,6 +16,7 @@
 #include "explain/answer_file.h"
 #include "explain/best_count.h"
 #include "explain/checker_verdict.h"
+#include "explain/file_sink.h"
 #include "explain/html_report.h"
 #include "explain/options.h"
 #include "explain/problem_runs.h"
@@ -178,6 +184,25 @@ int RunExplain(std::span<const std::string> args, CheckedSink& out, OutputSink& 
     Message(err, "ran out of memory");
     return kNotJudged;
   }
+}
+
+int ExplainMain(int argc, char** argv) {
+  // A reader of the text report that goes away early (polygon-explain FILE |
+  // head) makes the writes fail, which the run notices, instead of ending the
+  // process by a signal before an HTML report is written.
+  IgnoreBrokenPipes();
+  if (SetMemoryAsideForFailure()) {
+    try {
+      const auto out = FileSink::ForStream(stdout);
+      const auto err = FileSink::ForStream(stderr);
+      const std::vector<std::string> args = ProgramArguments(argc, argv);
+      return RunExplain(args, *out, *err);
+    } catch (const std::bad_alloc&) {
+      // Before the run could say so itself.
+    }
+  }
+  std::fputs("polygon-explain: ran out of memory\n", stderr);
+  return kNotJudged;
 }
 
 }  // namespace checker::explain

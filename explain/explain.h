@@ -25,6 +25,12 @@ namespace checker::explain {
 // and the file named by --html; messages about the run to `err`.
 int RunExplain(std::span<const std::string> args, CheckedSink& out, OutputSink& err);
 
+// The program: RunExplain on the command line, with standard output and
+// standard error. Memory that runs out before the run can report it (with
+// no memory even for the arguments) is status 2 and "ran out of memory" on
+// standard error.
+int ExplainMain(int argc, char** argv);
+
 }  // namespace checker::explain
 
 #endif  // EXPLAIN_EXPLAIN_H_

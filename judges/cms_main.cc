@@ -77,9 +77,8 @@ std::string HelpText() {
 }
 
 int JudgeError(std::string_view fault) {
-  std::string line(fault);
-  line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fwrite(fault.data(), 1, fault.size(), stderr);
+  std::fputc('\n', stderr);
   return kJudgeError;
 }
 
@@ -132,6 +131,5 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string help = HelpText();
-  return checker::judges::JudgeMain(argc, argv, {kProgram, help}, Run, JudgeError);
+  return checker::judges::JudgeMain(argc, argv, {kProgram, HelpText}, Run, JudgeError);
 }

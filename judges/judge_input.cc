@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 
+#include "checker/memory_reserve.h"
 #include "checker/platform.h"
 #include "checker/platform_text.h"
 #include "checker/program_info.h"
@@ -247,17 +249,19 @@ std::string VerdictText(const Judgement& judgement) {
 
 int JudgeMain(int argc, char** argv, const ProgramText& program,
               const std::function<int(const std::vector<std::string>& args)>& run,
-              const std::function<int(const std::string& fault)>& judge_error) {
+              const std::function<int(std::string_view fault)>& judge_error) {
   IgnoreBrokenPipes();
+  if (!SetMemoryAsideForFailure()) return judge_error(kOutOfMemoryReason);
   try {
     std::vector<std::string> args = ProgramArguments(argc, argv);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "--version")) {
-      const std::string text =
-          args[0] == "--help" ? std::string(program.help) : VersionText(program.name);
+      const std::string text = args[0] == "--help" ? program.help() : VersionText(program.name);
       const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
       return std::fflush(stdout) == 0 && written ? 0 : 1;
     }
     return run(args);
+  } catch (const std::bad_alloc&) {
+    return judge_error(kOutOfMemoryReason);
   } catch (const std::exception& e) {
     return judge_error(e.what());
   }

@@ -112,10 +112,10 @@ Judgement JudgeOutputFile(const Test& test, Mode mode, const std::string& name);
 std::string VerdictText(const Judgement& judgement);
 
 // What a judge program says of itself: its name, for --version, and its
-// --help text.
+// --help text, made only when asked for.
 struct ProgramText {
   std::string_view name;
-  std::string_view help;
+  std::string (*help)();
 };
 
 // The main function of a judge program. `--help` or `--version` as the only
@@ -125,10 +125,12 @@ struct ProgramText {
 // quietly (no signal ends the program), and an exception is a fault on the
 // judge's side, reported by `judge_error` with its message: nothing the
 // contestant writes gets that far, since memory running out while checking
-// is a wrong answer.
+// is a wrong answer. Memory running out elsewhere (with no memory even for
+// the arguments) is a fault with the reason kOutOfMemoryReason, which
+// `judge_error` must report without needing memory to spare.
 int JudgeMain(int argc, char** argv, const ProgramText& program,
               const std::function<int(const std::vector<std::string>& args)>& run,
-              const std::function<int(const std::string& fault)>& judge_error);
+              const std::function<int(std::string_view fault)>& judge_error);
 
 }  // namespace checker::judges
 

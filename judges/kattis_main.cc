@@ -185,9 +185,10 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return checker::judges::JudgeMain(argc, argv, {kProgram, kHelp}, Run,
-                                    [](const std::string& fault) {
-                                      std::fprintf(stderr, "%s\n", fault.c_str());
+  return checker::judges::JudgeMain(argc, argv, {kProgram, [] { return std::string(kHelp); }}, Run,
+                                    [](std::string_view fault) {
+                                      std::fwrite(fault.data(), 1, fault.size(), stderr);
+                                      std::fputc('\n', stderr);
                                       return kJudgeError;
                                     });
 }

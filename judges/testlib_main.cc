@@ -161,11 +161,11 @@ std::string XmlEscaped(std::string_view text) {
   return escaped;
 }
 
+// In pieces, which needs no memory: also the line that says memory ran out.
 void WriteLine(std::FILE* stream, std::string_view prefix, std::string_view message) {
-  std::string line(prefix);
-  line.append(message);
-  line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stream);
+  std::fwrite(prefix.data(), 1, prefix.size(), stream);
+  std::fwrite(message.data(), 1, message.size(), stream);
+  std::fputc('\n', stream);
   std::fflush(stream);
 }
 
@@ -256,7 +256,6 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string help = HelpText();
-  return checker::judges::JudgeMain(argc, argv, {kProgram, help}, Run,
-                                    [](const std::string& fault) { return Fail({}, fault); });
+  return checker::judges::JudgeMain(argc, argv, {kProgram, HelpText}, Run,
+                                    [](std::string_view fault) { return Fail({}, fault); });
 }

@@ -286,16 +286,16 @@ TEST(FallbackTest, MemoryThatRunsOutAloneIsTheVerdict) {
 TEST(FallbackTest, ThreadsStartOnlyWhereTheyFitBesideTheOneThreadRun) {
   const TestFile file = Files().front();
   struct Case {
-    size_t address_space_left;
+    size_t memory_left;
     bool threads;
   };
   for (const Case& c : {Case{size_t{64} << 10, false}, Case{size_t{2} << 20, false},
                         Case{SIZE_MAX, true}, Case{size_t{1} << 40, true}}) {
     TestStarter starter;
     RunOptions options = Spread(&starter);
-    options.address_space_left = c.address_space_left;
-    EXPECT_EQ(Check(file, options), OneThread(file)) << c.address_space_left;
-    EXPECT_EQ(starter.asked() > 0, c.threads) << c.address_space_left;
+    options.memory_left = c.memory_left;
+    EXPECT_EQ(Check(file, options), OneThread(file)) << c.memory_left;
+    EXPECT_EQ(starter.asked() > 0, c.threads) << c.memory_left;
   }
 }
 

@@ -5,11 +5,13 @@
 //   polygon-classes [--memory-limit MIB] N [FILE]
 
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "checker/memory_reserve.h"
 #include "checker/platform.h"
 #include "checker/platform_text.h"
 #include "checker/program_info.h"
@@ -31,9 +33,7 @@ size_t DefaultMemoryLimit() {
   return available == SIZE_MAX ? SIZE_MAX : available / 4 * 3;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   using checker::tools::ClassesOptions;
   const std::vector<std::string> args = checker::ProgramArguments(argc, argv);
   const std::optional<ClassesOptions> options = checker::tools::ParseClassesArguments(args);
@@ -74,4 +74,18 @@ int main(int argc, char** argv) {
   }
   checker::WriteText(stdout, std::to_string(classes.count()) + "\n");
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (checker::SetMemoryAsideForFailure()) {
+    try {
+      return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+      // Beyond what the enumeration's own limit foresaw.
+    }
+  }
+  std::fputs("polygon-classes: ran out of memory\n", stderr);
+  return 1;
 }

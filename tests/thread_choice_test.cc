@@ -1,0 +1,184 @@
+// How a run chooses its threads: each rule of the choice, and that the run
+// starts what the choice says.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "checker/byte_source.h"
+#include "checker/platform.h"
+#include "checker/run.h"
+#include "checker/run_stages.h"
+#include "testing/plain_checker.h"
+#include "testing/row_order.h"
+#include "testing/test_support.h"
+#include "tools/answer_files.h"
+
+namespace checker {
+namespace {
+
+// The system's threads, counted.
+class CountingStarter final : public ThreadStarter {
+ public:
+  std::unique_ptr<Thread> Start(std::function<void()> body) override {
+    ++started_;
+    return SystemThreads().Start(std::move(body));
+  }
+  int started() const { return started_; }
+
+ private:
+  std::atomic<int> started_{0};
+};
+
+RunOptions Unlimited(int cpus) {
+  RunOptions options;
+  options.cpus = cpus;
+  options.memory_left = SIZE_MAX;
+  return options;
+}
+
+TEST(ThreadsForRunTest, ThreadsForFilesThatAnnounceEnoughDiagonals) {
+  struct Case {
+    int32_t n;
+    int32_t s;
+    int cpus;
+    int threads;  // asked for
+    int expected;
+  };
+  // 2^18 diagonals announced: 16384 solutions of task size 17.
+  const Case cases[] = {
+      {17, 16384, 4, 0, 4},      {17, 16383, 4, 0, 1},  {17, 16384, 1, 0, 1},
+      {17, 16384, 16, 0, 8},     {2, 262144, 4, 0, 4},  {2, 262143, 4, 0, 1},
+      {1, 1000000, 4, 0, 1},     {0, 1000000, 4, 0, 1}, {1, 1000000, 4, 4, 1},
+      {17, -16384, 4, 0, 1},     {17, 3, 4, 2, 2},      {17, 3, 4, 5, 5},
+      {99, 2147483647, 8, 0, 8}, {17, 16384, 4, 1, 1},
+  };
+  for (const Case& c : cases) {
+    RunOptions options = Unlimited(c.cpus);
+    options.threads = c.threads;
+    EXPECT_EQ(ThreadsForRun(c.n, c.s, uint64_t{1} << 30, options), c.expected)
+        << "n " << c.n << ", s " << c.s << ", " << c.cpus << " CPUs, " << c.threads << " asked for";
+  }
+}
+
+// The least memory left at which a run starts 2 and 8 threads, for the
+// workloads of tests/limits_test.sh (the jury's n = 22 best file, 10^5
+// random n = 99 solutions, 3000 of them behind a count of 100000) and a
+// small file. Every term of the estimate (the index's growth, the least
+// bytes of a solution, the rings, the validators, the stacks) moves one of
+// these; a change to an estimate must change them on purpose, once
+// EstimateTest (below) shows the estimate still covers what the run takes.
+TEST(ThreadsForRunTest, TheLeastMemoryForEachCountOfThreads) {
+  struct Case {
+    int32_t n;
+    int32_t s;
+    uint64_t bytes;
+    int threads;
+    size_t least;
+  };
+  const Case cases[] = {
+      {22, 93169, 10774360, 2, 15206913},  {22, 93169, 10774360, 8, 19297371},
+      {99, 100000, 57578462, 2, 33036876}, {99, 100000, 57578462, 8, 37155042},
+      {99, 100000, 1727451, 2, 5186632},   {99, 100000, 1727451, 8, 9304798},
+      {17, 16384, 200000, 2, 4157567},     {17, 16384, 200000, 8, 8188121},
+  };
+  for (const Case& c : cases) {
+    RunOptions options = Unlimited(8);
+    options.memory_left = c.least;
+    EXPECT_EQ(ThreadsForRun(c.n, c.s, c.bytes, options), c.threads)
+        << "n " << c.n << " at " << c.least;
+    options.memory_left = c.least - 1;
+    EXPECT_EQ(ThreadsForRun(c.n, c.s, c.bytes, options), c.threads - 1)
+        << "n " << c.n << " at " << c.least - 1;
+  }
+}
+
+TEST(ThreadsForRunTest, AControlGroupsLimitIsAsked) {
+  // memory_left 0 asks the system, here a fake tree whose group has 8 MiB
+  // left: too little for threads on the n = 22 best file, which 64 MiB
+  // leaves room for.
+  for (const auto& [limit, expected] : {std::pair{8, 1}, std::pair{64, 8}}) {
+    const testing::TempDir root;
+    root.Write("proc/self/cgroup", "0::/box\n");
+    root.Write("proc/self/mountinfo", "25 1 0:23 / /cg rw - cgroup2 cgroup2 rw\n");
+    root.Write("cg/box/memory.max", std::to_string(limit << 20) + "\n");
+    root.Write("cg/box/memory.current", "0\n");
+    RunOptions options = Unlimited(8);
+    options.memory_left = 0;
+    options.system_root = root.path();
+    EXPECT_EQ(ThreadsForRun(22, 93169, 10774360, options), expected) << limit << " MiB";
+  }
+}
+
+TEST(ThreadsForRunTest, NoThreadUnderALimitOnCpuTime) {
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_CPU, &saved), 0);
+  struct rlimit limited = saved;
+  limited.rlim_cur = 1000000;
+  ASSERT_EQ(::setrlimit(RLIMIT_CPU, &limited), 0);
+  RunOptions options = Unlimited(8);
+  const int chosen = ThreadsForRun(22, 93169, 10774360, options);
+  options.threads = 4;
+  const int asked = ThreadsForRun(22, 93169, 10774360, options);
+  ASSERT_EQ(::setrlimit(RLIMIT_CPU, &saved), 0);
+  EXPECT_EQ(chosen, 1);
+  EXPECT_EQ(asked, 1);
+}
+
+TEST(IndexShardsForTest, OneShardPerThreadUpToTheMost) {
+  const std::pair<int, size_t> cases[] = {{1, 1}, {2, 2}, {3, 3}, {8, 8}, {9, kMaxIndexShards}};
+  for (const auto& [threads, shards] : cases) {
+    EXPECT_EQ(IndexShardsFor(threads), shards) << threads << " threads";
+  }
+}
+
+// A file of `held` different solutions of task size 17 behind a count of
+// `announced`, with small batches, so that the run goes past its first
+// batch and takes the threads it chose.
+struct ClaimingFile {
+  ClaimingFile(int32_t announced, size_t held) {
+    const auto solutions = tools::DistinctRandomTriangulations(17, held, 5);
+    bytes = tools::AnswerFileText(solutions);
+    bytes.replace(0, bytes.find('\n'), std::to_string(announced));
+  }
+  std::string bytes;
+};
+
+TEST(CheckAnswerThreadsTest, TheRunStartsTheThreadsItChose) {
+  struct Case {
+    int32_t announced;
+    int threads;
+    int cpus;
+    bool started;
+  };
+  const Case cases[] = {
+      {16384, 0, 4, true},  // 2^18 diagonals announced
+      {16383, 0, 4, false},
+      {100, 2, 8, true},  // two asked for: one more than the caller
+      {100, 1, 8, false},
+  };
+  for (const Case& c : cases) {
+    ClaimingFile file(c.announced, 300);
+    CountingStarter starter;
+    RunOptions options = Unlimited(c.cpus);
+    options.threads = c.threads;
+    options.batch_diagonals = 64;
+    options.thread_starter = &starter;
+    MemorySource source(file.bytes);
+    const VerdictLines lines = LinesOf(CheckAnswer(17, source, options), TaskName(17));
+    EXPECT_EQ(starter.started() > 0, c.started) << c.announced << " announced, " << c.threads;
+    EXPECT_EQ(lines.first + "\n" + lines.second + "\n",
+              testing::PlainRunOnBytes(TaskName(17), file.bytes))
+        << c.announced << " announced";
+  }
+}
+
+}  // namespace
+}  // namespace checker
