@@ -25,6 +25,11 @@ Chunk::Chunk(size_t block_size)
     : bytes(block_size + ChunkCutter::kMaxCarry + 1),
       values((block_size + ChunkCutter::kMaxCarry) / 2 + 1) {}
 
+size_t Chunk::BytesFor(size_t block_size) {
+  const size_t text = block_size + ChunkCutter::kMaxCarry;
+  return text + 1 + ((text / 2) + 1) * sizeof(int32_t) + 256;
+}
+
 ChunkCutter::ChunkCutter(ByteSource& source, size_t block_size, std::string_view start, bool ended)
     : source_(source), block_size_(block_size), ended_(ended) {
   // The held text never outgrows a block and a carry (the start is a

@@ -35,6 +35,11 @@ struct Chunk {
 
   std::string_view text() const { return {bytes.data(), size}; }
 
+  // The heap a chunk for blocks of `block_size` takes, with its slot in a
+  // ring and the allocator's overhead: at least what the constructor
+  // allocates, and little more.
+  static size_t BytesFor(size_t block_size);
+
   Buffer<char> bytes;  // room for a block, the longest carry and a sentinel
   size_t size = 0;     // the text: bytes[0, size)
 

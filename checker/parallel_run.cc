@@ -37,33 +37,15 @@ struct BatchSlot {
   BatchState state = BatchState::kFree;
   int64_t sequence = -1;  // the batch's place in file order, 0 for the first
   // Its validation ran out of memory while other threads held theirs; the
-  // caller takes it up again once it is alone. No shard of the index takes
-  // the batch meanwhile, nor any after it: validated again, the batch may
-  // hold more solutions for each shard, which must come before the next
-  // batch's.
+  // caller takes it up again once it is alone. The shards take the batch
+  // meanwhile as they take any other: memory runs out only at a solution
+  // that fails validation (BatchValidator::Validate), where validation taken
+  // up again stops once more, so no solution of the batch joins the index
+  // later than the next batch's.
   bool retry_validation = false;
   size_t shards_done = 0;     // shards of the index done with it (kValidated)
   bool index_failed = false;  // a shard ran out of memory on it
 };
-
-// The bytes of a TriangulationCheck of task size n, generously: its tables
-// are a few words per vertex, and the failure path's adjacency bits.
-size_t ValidatorBytes(int32_t n) {
-  const auto vertices = static_cast<size_t>(n) + 2;
-  return 128 * vertices + 8 * vertices * ((vertices + 63) / 64) + 4096;
-}
-
-size_t ChunkBytes(size_t block_size) {
-  const size_t text = block_size + ChunkCutter::kMaxCarry;
-  return text + 1 + ((text / 2) + 1) * sizeof(int32_t) + 256;
-}
-
-size_t BatchBytes(int32_t n, size_t capacity) {
-  const size_t per_solution = n > 1 ? static_cast<size_t>(n - 1) : 0;
-  return capacity * (per_solution * sizeof(diag) + static_cast<size_t>(n) * sizeof(uint16_t) +
-                     sizeof(int32_t) + sizeof(uint64_t) + sizeof(int32_t)) +
-         512;
-}
 
 class Pipeline {
  public:
@@ -232,17 +214,15 @@ void Pipeline::ValidateSlot(BatchSlot& slot, BatchValidator& validator, Lock& lo
       if (ReadyForShard(shard) == &slot) Offer();
     }
   }
-  // The caller waits for batches indexed, or held back from the index; a
-  // wake-up at every validation would cost it more than it brings.
-  if (slot.retry_validation) caller_turn_.notify_one();
+  // The caller waits for batches indexed; a wake-up at every validation
+  // would cost it more than it brings.
 }
 
 BatchSlot* Pipeline::ReadyForShard(size_t shard) {
   if (shard_busy_[shard] || shard_stuck_[shard]) return nullptr;
   const int64_t sequence = shard_next_[shard];
   BatchSlot& slot = SlotOf(sequence);
-  const bool ready =
-      slot.sequence == sequence && slot.state == BatchState::kValidated && !slot.retry_validation;
+  const bool ready = slot.sequence == sequence && slot.state == BatchState::kValidated;
   return ready ? &slot : nullptr;
 }
 
@@ -541,12 +521,7 @@ std::optional<Verdict> Pipeline::JudgeInOrder(Lock& lock) {
     for (;;) {
       if (judged_ == front_error_at_) std::rethrow_exception(front_error_);
       const bool here = judged_ < published_ && slot.sequence == judged_;
-      // Indexed in every shard, or held back from them to be validated
-      // again.
-      if (here && (slot.state == BatchState::kIndexed ||
-                   (slot.state == BatchState::kValidated && slot.retry_validation))) {
-        break;
-      }
+      if (here && slot.state == BatchState::kIndexed) break;
       if (here && slot.state == BatchState::kParsed) {
         ValidateSlot(slot, *validators_[0], lock);
       } else if (!DoAnyTask(*validators_[0], lock)) {
@@ -607,8 +582,10 @@ size_t ParallelRunBytes(int32_t n, const ParallelPlan& plan) {
   const size_t batches = std::max<size_t>(plan.batches, 1);
   // A thread's stack, its guard page and what the system keeps with it.
   constexpr size_t kPerThread = kThreadStackBytes + (size_t{64} << 10);
-  return chunks * ChunkBytes(plan.block_size) + batches * BatchBytes(n, plan.batch_capacity) +
-         (threads - 1) * (ValidatorBytes(n) + kPerThread) + 2 * (plan.block_size + 4096);
+  return chunks * Chunk::BytesFor(plan.block_size) +
+         batches * SolutionBatch::BytesFor(n, plan.batch_capacity) +
+         (threads - 1) * (TriangulationCheck::BytesFor(n) + kPerThread) +
+         2 * (plan.block_size + 4096);
 }
 
 std::optional<Verdict> RunInParallel(int32_t n, ByteSource& input, Reader& reader,

@@ -24,6 +24,13 @@ SolutionBatch::SolutionBatch(int32_t n, size_t capacity)
       hashes(capacity),
       earlier(capacity) {}
 
+size_t SolutionBatch::BytesFor(int32_t n, size_t capacity) {
+  const size_t per_solution = n > 1 ? static_cast<size_t>(n - 1) : 0;
+  return capacity * (per_solution * sizeof(diag) + static_cast<size_t>(n) * sizeof(uint16_t) +
+                     sizeof(int32_t) + sizeof(uint64_t) + sizeof(int32_t)) +
+         512;
+}
+
 BatchParser::BatchParser(int32_t n, int32_t s, Reader& reader)
     : reader_(&reader), s_(s), done_(s < 1), previous_(n > 1 ? static_cast<size_t>(n - 1) : 0) {}
 

@@ -66,6 +66,11 @@ struct SolutionBatch {
   }
   size_t capacity() const { return unread.size(); }
 
+  // The heap a batch of task size n for `capacity` solutions takes, with its
+  // slot in a ring and the allocator's overhead: at least what the
+  // constructor allocates, and little more.
+  static size_t BytesFor(int32_t n, size_t capacity);
+
   size_t per_solution;  // diagonals of a solution: max(n - 1, 0)
   size_t triangles;     // triangles of a solution that passes: n
 
@@ -161,7 +166,10 @@ class BatchValidator {
   // Fills in the validator's part of `batch`, from its solution `from` on:
   // 0 for a batch just parsed, batch.valid to take up a validation that
   // batch.error stopped. Throws nothing: an exception stops the batch at the
-  // solution it came from (batch.error). REQUIRES: from <= batch.valid.
+  // solution it came from (batch.error). Only the failure path allocates (a
+  // check's exact reason), so memory can run out only at a solution that
+  // fails, and validation taken up there stops there again.
+  // REQUIRES: from <= batch.valid.
   void Validate(SolutionBatch& batch, size_t from = 0);
 
  private:

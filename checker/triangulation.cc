@@ -24,6 +24,11 @@ TriangulationCheck::TriangulationCheck(int32_t n, int32_t word_set_limit)
   triangles_.resize(diagonals + 1);
 }
 
+size_t TriangulationCheck::BytesFor(int32_t n) {
+  const auto vertices = static_cast<size_t>(n) + 2;
+  return 128 * vertices + 8 * vertices * ((vertices + 63) / 64) + 4096;
+}
+
 std::optional<Failure> TriangulationCheck::Check(int64_t k, std::span<const diag> d) {
   const int32_t last = vertices_;
   bool all_vertices = true;

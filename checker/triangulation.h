@@ -56,6 +56,11 @@ class TriangulationCheck {
 
   std::span<const triangle> triangles() const { return {triangles_.data(), triangle_count_}; }
 
+  // The heap a check of task size n takes, its failure path's table
+  // included, generously: its tables are a few words per vertex, and the
+  // adjacency bits a word per 64 vertices for each vertex.
+  static size_t BytesFor(int32_t n);
+
  private:
   struct Interval {
     int32_t lo;

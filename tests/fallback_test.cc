@@ -1,18 +1,23 @@
 // Runs whose threads cannot get what they need: a thread that does not
 // start, allocations that fail on the run's own threads or on the caller.
-// Whatever fails, the verdict is the one a run on one thread gives.
+// Whatever fails, the verdict is the one a run on one thread gives. And the
+// estimates by which a run decides whether threads fit, against what the
+// types they estimate allocate.
 //
 // This program replaces the global operator new, so that a test can make
 // allocations fail where it chooses: every allocation on a thread that a
-// test's starter started, or the k-th allocation on the calling thread.
+// test's starter started, or the k-th allocation on the calling thread. It
+// also counts the bytes allocated and not yet freed, and the most of them.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,11 +27,17 @@
 #endif
 
 #include "checker/byte_source.h"
+#include "checker/chunks.h"
+#include "checker/equivalence.h"
 #include "checker/platform.h"
+#include "checker/reader.h"
 #include "checker/run.h"
+#include "checker/run_stages.h"
+#include "checker/triangulation.h"
 #include "checker/verdict.h"
 #include "testing/plain_checker.h"
 #include "testing/row_order.h"
+#include "tools/answer_files.h"
 #include "tools/class_enumerator.h"
 #include "tools/triangulations.h"
 
@@ -44,10 +55,29 @@ bool AllocationFails() {
   return false;
 }
 
+// The bytes allocated by operator new and not yet freed, and the most of
+// them since the meter was last reset. Each block carries its size in front.
+std::atomic<size_t> g_live_bytes{0};
+std::atomic<size_t> g_peak_bytes{0};
+constexpr size_t kHeader = alignof(std::max_align_t);
+
 void* Allocate(std::size_t size) {
   if (AllocationFails()) throw std::bad_alloc();
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
+  auto* block = static_cast<char*>(std::malloc(size + kHeader));
+  if (block == nullptr) throw std::bad_alloc();
+  *reinterpret_cast<size_t*>(block) = size;
+  const size_t live = g_live_bytes.fetch_add(size) + size;
+  size_t peak = g_peak_bytes.load();
+  while (live > peak && !g_peak_bytes.compare_exchange_weak(peak, live)) {
+  }
+  return block + kHeader;
+}
+
+void Free(void* p) {
+  if (p == nullptr) return;
+  char* block = static_cast<char*>(p) - kHeader;
+  g_live_bytes.fetch_sub(*reinterpret_cast<size_t*>(block));
+  std::free(block);
 }
 
 }  // namespace
@@ -59,16 +89,16 @@ void* operator new[](std::size_t size) {
   return Allocate(size);
 }
 void operator delete(void* p) noexcept {
-  std::free(p);
+  Free(p);
 }
 void operator delete[](void* p) noexcept {
-  std::free(p);
+  Free(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
+  Free(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
+  Free(p);
 }
 
 namespace checker {
@@ -345,6 +375,92 @@ TEST(FallbackTest, PinnedToOneCpuARunStartsNoThread) {
   EXPECT_EQ(lines, testing::PlainRunOnBytes("Q04.txt", bytes));
 }
 #endif
+
+// The bytes that `make` allocates and keeps, at their most while it runs.
+size_t PeakBytesOf(const std::function<void()>& make) {
+  g_peak_bytes = g_live_bytes.load();
+  const size_t before = g_live_bytes;
+  make();
+  return g_peak_bytes - before;
+}
+
+// Each estimate by which a run decides whether its threads fit, against what
+// the type it estimates takes: never less, so that threads that fit cannot
+// run out of memory where one thread would not, and within a margin of it,
+// so that threads are not kept from starting for nothing.
+TEST(EstimateTest, EachTypeTakesWhatItsEstimateSays) {
+  SKIP_UNLESS_ALLOCATIONS_CAN_FAIL();
+  for (const int32_t n : {2, 5, 22, 99, 278, 869, kMaxTaskSize}) {
+    const size_t capacity = BatchCapacity(n, RunOptions{}.batch_diagonals);
+    std::unique_ptr<SolutionBatch> batch;
+    const size_t batch_bytes =
+        PeakBytesOf([&] { batch = std::make_unique<SolutionBatch>(n, capacity); });
+    EXPECT_GE(SolutionBatch::BytesFor(n, capacity), batch_bytes) << "batch, n " << n;
+    EXPECT_LE(SolutionBatch::BytesFor(n, capacity), batch_bytes + 512) << "batch, n " << n;
+
+    // The check with its failure path's table: a fan from vertex 1 with its
+    // first diagonal twice has too few triangles.
+    std::vector<diag> d;
+    for (int32_t v = 3; v <= n + 1; ++v) d.push_back({1, v});
+    if (d.size() >= 2) d[1] = d[0];
+    std::unique_ptr<TriangulationCheck> check;
+    const size_t check_bytes = PeakBytesOf([&] {
+      check = std::make_unique<TriangulationCheck>(n);
+      EXPECT_TRUE(check->Check(1, d).has_value() || n <= 2) << "n " << n;
+    });
+    // Generous by design: four times what the check takes, and a page.
+    EXPECT_GE(TriangulationCheck::BytesFor(n), check_bytes) << "check, n " << n;
+    EXPECT_LE(TriangulationCheck::BytesFor(n), 4 * check_bytes + 4096) << "check, n " << n;
+  }
+  for (const size_t block_size : {size_t{256}, Reader::kDefaultBlockSize, size_t{1} << 20}) {
+    std::unique_ptr<Chunk> chunk;
+    const size_t chunk_bytes = PeakBytesOf([&] { chunk = std::make_unique<Chunk>(block_size); });
+    EXPECT_GE(Chunk::BytesFor(block_size), chunk_bytes) << "chunk of " << block_size;
+    EXPECT_LE(Chunk::BytesFor(block_size), chunk_bytes + 512) << "chunk of " << block_size;
+  }
+}
+
+// The index's bound while it grows to `rows` rows, one shard or several, on
+// the rows of real solutions fed to it batch by batch as a run feeds it: at
+// least what it takes, and at most twice that (the table may have just
+// doubled).
+TEST(EstimateTest, TheIndexGrowsWithinItsBound) {
+  SKIP_UNLESS_ALLOCATIONS_CAN_FAIL();
+  struct Case {
+    int32_t n;
+    size_t rows;
+  };
+  for (const Case& c : {Case{19, 3000}, Case{22, 20000}, Case{99, 20000}, Case{278, 3000}}) {
+    const std::vector<Triangulation> solutions =
+        tools::DistinctRandomTriangulations(c.n, c.rows, 11);
+    ASSERT_EQ(solutions.size(), c.rows);
+    const std::string text = FileOf(solutions, solutions.size());
+    for (const size_t shards : {size_t{1}, size_t{3}, kMaxIndexShards}) {
+      MemorySource source(text);
+      Reader reader(source);
+      int32_t s = 0;
+      reader.ReadInt(s);
+      BatchParser parser(c.n, s, reader);
+      const ShapeCodes codes(c.n, 7);
+      BatchValidator validator(c.n, codes);
+      SolutionBatch batch(c.n, BatchCapacity(c.n, RunOptions{}.batch_diagonals));
+      std::unique_ptr<BatchIndexer> indexer;
+      std::optional<Verdict> verdict;
+      const size_t index_bytes = PeakBytesOf([&] {
+        indexer = std::make_unique<BatchIndexer>(c.n, s, shards);
+        while (!verdict) {
+          parser.Parse(batch);
+          validator.Validate(batch);
+          verdict = indexer->IndexAndJudge(batch);
+        }
+      });
+      ASSERT_EQ(verdict->result, Verdict::Result::kPass) << "n " << c.n;
+      const uint64_t bound = BatchIndexer::MostBytesFor(c.rows, c.n, shards);
+      EXPECT_GE(bound, index_bytes) << "n " << c.n << ", " << shards << " shards";
+      EXPECT_LE(bound, 2 * index_bytes) << "n " << c.n << ", " << shards << " shards";
+    }
+  }
+}
 
 }  // namespace
 }  // namespace checker
