@@ -20,16 +20,27 @@
 // is in flight is bounded whatever the size of the file.
 //
 // Everything the threads work with is made by the caller before they start:
-// the rings, each helper's validator, the hand-over to the exact reader. A
-// started thread allocates nothing but what validation's failure path needs.
-// Should that fail, or the index run out of memory, the caller stops the
-// other threads, joins them, frees what only they needed, and goes on alone
-// from where the run stands: the batches stored ahead, then the front
-// thread's own work, with nothing lost and nothing judged twice. Memory
-// running out is the verdict only when it runs out on the caller alone.
-// A thread that cannot start leaves the run with fewer threads. When the
-// index finds the verdict, the other threads stop after the task at hand and
-// are joined before the run returns.
+// the rings, each helper's validator, the hand-over to the exact reader.
+// What a started thread allocates, exactly:
+//   - any thread that indexes: the growth of the index shard it works on
+//     (its blocks of rows, its table, its numbers, its list of a batch's
+//     solutions), which is most of what a passing run allocates;
+//   - any thread that validates: validation's failure path, once per
+//     validator (the table for a failing solution's exact reason).
+// Nothing else: cutting, tokenizing, storing and the exact reader work in
+// room made beforehand, and no ring, slot, chunk or batch is made or freed
+// by any thread but the caller, and by it only before the threads start or
+// once it is alone.
+//
+// Should memory run out on any thread, the caller stops the other threads,
+// joins them, frees what only they needed, and goes on alone from where the
+// run stands: the batches stored ahead, then the front thread's own work,
+// with nothing lost and nothing judged twice. Memory running out is the
+// verdict only when it runs out on the caller alone. A thread that cannot
+// start leaves the run with fewer threads. When the index finds the verdict,
+// the other threads stop after the task at hand and are joined before the
+// run returns. Which thread may touch which of the run's members is stated
+// beside them (parallel_run.cc) and checked by Clang (-Wthread-safety).
 
 #ifndef CHECKER_PARALLEL_RUN_H_
 #define CHECKER_PARALLEL_RUN_H_

@@ -153,19 +153,21 @@ BatchIndexer::BatchIndexer(int32_t n, int32_t s, size_t shards) : s_(s) {
 
 void BatchIndexer::IndexShard(SolutionBatch& batch, size_t shard) {
   Shard& here = *shards_[shard];
-  // The solutions in this shard. With one shard, every stored row is an
-  // accepted solution's, in order, as long as the run goes on (the rows
-  // after a solution that fails are not, but no verdict looks past that
-  // one): so row j is solution j and the shard needs no table of numbers.
-  const bool alone = shards_.size() == 1;
+  // The solutions in this shard. With the index in a single shard, every
+  // stored row is an accepted solution's, in order, as long as the run goes
+  // on (the rows after a solution that fails are not, but no verdict looks
+  // past that one): so row j is solution j and the shard needs no table of
+  // numbers. (A run on one thread has a single shard. The pipeline's
+  // "alone" is another thing: a spread run with one thread left.)
+  const bool single_shard = shards_.size() == 1;
   here.mine.clear();
-  if (!alone) {
+  if (!single_shard) {
     for (size_t i = 0; i < batch.valid; ++i) {
       if (ShardOf(batch.hashes[i]) == shard) here.mine.push_back(i);
     }
   }
-  const size_t count = alone ? batch.valid : here.mine.size();
-  auto solution = [&](size_t t) { return alone ? t : here.mine[t]; };
+  const size_t count = single_shard ? batch.valid : here.mine.size();
+  auto solution = [&](size_t t) { return single_shard ? t : here.mine[t]; };
 
   // The slot of a row a few ahead is fetched while this row is looked up.
   constexpr size_t kAhead = 4;
@@ -178,11 +180,11 @@ void BatchIndexer::IndexShard(SolutionBatch& batch, size_t shard) {
     const size_t i = solution(t);
     // The room for the row's number is made before the row goes in, so that
     // memory running out leaves the two in step.
-    if (!alone && here.numbers.size() == here.numbers.capacity()) {
+    if (!single_shard && here.numbers.size() == here.numbers.capacity()) {
       here.numbers.reserve(std::max<size_t>(16, 2 * here.numbers.capacity()));
     }
     const uint32_t j = here.rows.FindOrAdd(batch.Row(i), batch.hashes[i]);
-    if (alone) {
+    if (single_shard) {
       batch.earlier[i] = static_cast<int32_t>(j);
     } else if (j != 0) {
       batch.earlier[i] = here.numbers[j - 1];

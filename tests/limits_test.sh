@@ -57,22 +57,27 @@ differences=0
 aborts=0
 empty=0
 
-# run_checker BIN FILE AS-KIB STACK-KIB [PREFIX...]: the verdict and status.
-# With cpu_seconds set, also `ulimit -t` that many; with group set, the run
-# is in that control group.
+# The limits of a run, as the shell that becomes the program sets them on
+# itself: address space and stack in KiB, and with cpu_seconds set `ulimit
+# -t` that many, with group set the control group it joins. A PREFIX (taskset,
+# setpriv, prlimit) runs before them, so that no limit meant for the program
+# stops the prefix from starting.
 cpu_seconds=""
 group=""
+limits_script='ulimit -v "$1" -s "$2" || exit 125
+[ -z "$3" ] || ulimit -t "$3" || exit 125
+[ -z "$4" ] || echo $$ >"$4/cgroup.procs" || exit 125
+shift 4
+exec "$@"'
+
+# run_checker BIN FILE AS-KIB STACK-KIB [PREFIX...]: the verdict and status.
 run_checker() {
   local bin=$1 file=$2 as=$3 stack=$4
   shift 4
-  (
-    ulimit -v "$as" -s "$stack"
-    [ -z "$cpu_seconds" ] || ulimit -t "$cpu_seconds"
-    [ -z "$group" ] || echo "$BASHPID" >"$group/cgroup.procs"
-    status=0
-    out=$("$@" "$bin" "$file" 2>&1) || status=$?
-    printf '%s\nstatus %s\n' "$out" "$status"
-  )
+  local status=0 out
+  out=$("$@" bash -c "$limits_script" limited "$as" "$stack" "$cpu_seconds" "$group" \
+    "$bin" "$file" 2>&1) || status=$?
+  printf '%s\nstatus %s\n' "$out" "$status"
 }
 
 # run_kattis BIN FILE AS-KIB STACK-KIB [PREFIX...]: the status, score and
@@ -84,16 +89,12 @@ run_kattis() {
   local dir
   dir=$(mktemp -d "$work/feedback.XXXXXX")
   chmod 777 "$dir"
-  (
-    ulimit -v "$as" -s "$stack"
-    [ -z "$cpu_seconds" ] || ulimit -t "$cpu_seconds"
-    [ -z "$group" ] || echo "$BASHPID" >"$group/cgroup.procs"
-    status=0
-    "$@" "$bin" "$work/$n.in" "$file" "$dir" <"$file" >/dev/null 2>"$dir/stderr" || status=$?
-    printf 'status %s\nscore %s\nmessage %s\nerror %s\n' "$status" \
-      "$(cat "$dir/score.txt" 2>/dev/null)" "$(cat "$dir/judgemessage.txt" 2>/dev/null)" \
-      "$(cat "$dir/stderr")"
-  )
+  local status=0
+  "$@" bash -c "$limits_script" limited "$as" "$stack" "$cpu_seconds" "$group" \
+    "$bin" "$work/$n.in" "$file" "$dir" <"$file" >/dev/null 2>"$dir/stderr" || status=$?
+  printf 'status %s\nscore %s\nmessage %s\nerror %s\n' "$status" \
+    "$(cat "$dir/score.txt" 2>/dev/null)" "$(cat "$dir/judgemessage.txt" 2>/dev/null)" \
+    "$(cat "$dir/stderr")"
   rm -rf "$dir"
 }
 
@@ -308,16 +309,19 @@ if probe=$(make_group 64); then
         cells=$((cells + 1))
         for program in checker kattis; do
           runner=run_checker
-          [ $program = kattis ] && runner=run_kattis
-          ref=$(in_group "$mib" $runner "$build/polygon-$program" "$file" unlimited 8192 \
-            taskset -c "$cpu")
-          got=$(in_group "$mib" $runner "$build/polygon-$program" "$file" unlimited 8192)
+          binary=$build/polygon-checker
+          if [ $program = kattis ]; then
+            runner=run_kattis
+            binary=$build/polygon-judge-kattis
+          fi
+          ref=$(in_group "$mib" $runner "$binary" "$file" unlimited 8192 taskset -c "$cpu")
+          got=$(in_group "$mib" $runner "$binary" "$file" unlimited 8192)
           if printf '%s\n' "$ref" | grep -q '^status 137$'; then
             # The one-CPU run itself needs more than the group allows.
             killed_pinned=$((killed_pinned + 1))
             total=$((total + 1))
           else
-            check "polygon-$program $label" "$ref" "$got"
+            check "$(basename "$binary") $label" "$ref" "$got"
           fi
         done
       done
