@@ -521,7 +521,7 @@ std::optional<Verdict> Pipeline::Finish(BatchSlot& slot) {
   // the batch where it stands, so a shard done with it does nothing more.
   // Memory running out here is the verdict.
   if (alone) indexer_.Index(batch);
-  return indexer_.Judge(batch);
+  return indexer_.Judge(batch).verdict;
 }
 
 std::optional<Verdict> Pipeline::ContinueAlone(size_t kept) {

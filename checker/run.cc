@@ -96,29 +96,22 @@ Verdict Check(int32_t n, ByteSource& input, const RunOptions& options) {
   }
   const size_t capacity = BatchCapacity(n, options.batch_diagonals);
 
-  BatchParser parser(n, s, reader);
-  const ShapeCodes codes(n, RandomHashKey());
-  BatchIndexer indexer(n, s, IndexShardsFor(threads));
-  SolutionBatch batch(n, capacity);
-  BatchValidator validator(n, codes);
+  OneThreadStages stages(n, s, reader, capacity, IndexShardsFor(threads), false);
 
   // The first batch on this thread alone: a file that fits in it pays for
   // no other thread.
-  parser.Parse(batch);
-  validator.Validate(batch);
-  if (std::optional<Verdict> verdict = indexer.IndexAndJudge(batch)) return *verdict;
+  if (std::optional<Verdict> verdict = stages.Next().verdict) return *verdict;
 
   if (threads >= 2 && !reader.failed()) {
-    if (std::optional<Verdict> verdict = RunInParallel(n, input, reader, parser, codes, indexer,
-                                                       PlanFor(threads, options, capacity))) {
+    if (std::optional<Verdict> verdict =
+            RunInParallel(n, input, reader, stages.parser, stages.codes, stages.indexer,
+                          PlanFor(threads, options, capacity))) {
       return *verdict;
     }
   }
 
   for (;;) {
-    parser.Parse(batch);
-    validator.Validate(batch);
-    if (std::optional<Verdict> verdict = indexer.IndexAndJudge(batch)) return *verdict;
+    if (std::optional<Verdict> verdict = stages.Next().verdict) return *verdict;
   }
 }
 
@@ -133,6 +126,34 @@ Verdict CheckAnswer(int32_t n, ByteSource& input, const RunOptions& options) {
     // are gone by the time the verdict is written.
     return OutOfMemory();
   }
+}
+
+ListenedRun CheckAnswerListening(int32_t n, ByteSource& input, RunListener& listener) {
+  ListenedRun run;
+  Reader reader(input);
+  int32_t s = 0;
+  run.count_read = reader.ReadInt(s);
+  run.announced = s;
+  if (reader.read_error()) {
+    run.verdict = ReadError();
+    run.read_error_at = 0;
+    return run;
+  }
+  // One shard that keeps its solutions' numbers: the run goes on past
+  // solutions that the index does not take.
+  OneThreadStages stages(n, s, reader, BatchCapacity(n, RunOptions{}.batch_diagonals), 1, true);
+  BatchIndexer::Judged judged;
+  do {
+    judged = stages.Next(&listener);
+  } while (!judged.verdict && !judged.stopped);
+  run.verdict = judged.verdict;
+  run.read_error_at = judged.read_error_at;
+  run.stopped = judged.stopped;
+  if (!judged.stopped && !judged.numbers_ended) {
+    int32_t ignored = 0;
+    while (reader.ReadInt(ignored)) ++run.numbers_after;
+  }
+  return run;
 }
 
 void WriteVerdictLines(OutputSink& out, const VerdictLines& lines) {

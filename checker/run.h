@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +27,7 @@
 #include "checker/output_sink.h"
 #include "checker/platform.h"
 #include "checker/reader.h"
+#include "checker/run_stages.h"
 #include "checker/verdict.h"
 
 namespace checker {
@@ -93,6 +95,33 @@ uint64_t MostIndexBytes(int32_t n, int32_t s, uint64_t bytes_left, size_t shards
 // REQUIRES: 0 <= n <= kMaxTaskSize.
 // The verdict does not depend on `options`.
 Verdict CheckAnswer(int32_t n, ByteSource& input, const RunOptions& options = {});
+
+// What a run with a listener found besides the problems it told.
+struct ListenedRun {
+  // CheckAnswer's verdict on the file: its first problem, else the read
+  // error, else the success verdict. Nothing when the listener stopped the
+  // run before any problem.
+  std::optional<Verdict> verdict;
+  int32_t announced = 0;    // the count s as the checker reads it: 0 when none could be read
+  bool count_read = false;  // the file starts with a number
+  // The input failed (an I/O error) while solution k was read; 0 for the
+  // count. Nothing from there on is judged.
+  std::optional<int64_t> read_error_at;
+  // Numbers after the last announced solution (after the count when it
+  // announces none), up to the first thing that is no number; counted only
+  // when the run read to the last announced solution. The checker reads
+  // none of them.
+  int64_t numbers_after = 0;
+  bool stopped = false;  // the listener wanted no more, and the run stopped early
+};
+
+// The run of CheckAnswer on the calling thread, telling `listener` every
+// problem as it goes on past each (RunListener), and then counting the
+// numbers after the last announced solution. Its verdict is CheckAnswer's,
+// since the first problem it tells is the one at which CheckAnswer stops.
+// Memory running out throws std::bad_alloc.
+// REQUIRES: 0 <= n <= kMaxTaskSize.
+ListenedRun CheckAnswerListening(int32_t n, ByteSource& input, RunListener& listener);
 
 // Writes the two lines of a verdict, each ended and flushed: how every
 // program prints the checker's verdict. Both lines are complete before the

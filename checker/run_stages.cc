@@ -145,7 +145,8 @@ void BatchValidator::Validate(SolutionBatch& batch, size_t from) {
   batch.valid = i;
 }
 
-BatchIndexer::BatchIndexer(int32_t n, int32_t s, size_t shards) : s_(s) {
+BatchIndexer::BatchIndexer(int32_t n, int32_t s, size_t shards, bool numbered)
+    : s_(s), numbered_(numbered) {
   for (size_t i = 0; i < shards; ++i) {
     shards_.push_back(std::make_unique<Shard>(static_cast<size_t>(n)));
   }
@@ -157,17 +158,18 @@ void BatchIndexer::IndexShard(SolutionBatch& batch, size_t shard) {
   // stored row is an accepted solution's, in order, as long as the run goes
   // on (the rows after a solution that fails are not, but no verdict looks
   // past that one): so row j is solution j and the shard needs no table of
-  // numbers. (A run on one thread has a single shard. The pipeline's
-  // "alone" is another thing: a spread run with one thread left.)
-  const bool single_shard = shards_.size() == 1;
+  // numbers. A run that goes on past its problems (numbered_) keeps them as
+  // a split index does. (A run on one thread has a single shard. The
+  // pipeline's "alone" is another thing: a spread run with one thread left.)
+  const bool rows_are_solutions = shards_.size() == 1 && !numbered_;
   here.mine.clear();
-  if (!single_shard) {
+  if (!rows_are_solutions) {
     for (size_t i = 0; i < batch.valid; ++i) {
       if (ShardOf(batch.hashes[i]) == shard) here.mine.push_back(i);
     }
   }
-  const size_t count = single_shard ? batch.valid : here.mine.size();
-  auto solution = [&](size_t t) { return single_shard ? t : here.mine[t]; };
+  const size_t count = rows_are_solutions ? batch.valid : here.mine.size();
+  auto solution = [&](size_t t) { return rows_are_solutions ? t : here.mine[t]; };
 
   // The slot of a row a few ahead is fetched while this row is looked up.
   constexpr size_t kAhead = 4;
@@ -180,11 +182,11 @@ void BatchIndexer::IndexShard(SolutionBatch& batch, size_t shard) {
     const size_t i = solution(t);
     // The room for the row's number is made before the row goes in, so that
     // memory running out leaves the two in step.
-    if (!single_shard && here.numbers.size() == here.numbers.capacity()) {
+    if (!rows_are_solutions && here.numbers.size() == here.numbers.capacity()) {
       here.numbers.reserve(std::max<size_t>(16, 2 * here.numbers.capacity()));
     }
     const uint32_t j = here.rows.FindOrAdd(batch.Row(i), batch.hashes[i]);
-    if (single_shard) {
+    if (rows_are_solutions) {
       batch.earlier[i] = static_cast<int32_t>(j);
     } else if (j != 0) {
       batch.earlier[i] = here.numbers[j - 1];
@@ -210,21 +212,108 @@ uint64_t BatchIndexer::MostBytesFor(uint64_t rows, int32_t n, size_t shards) {
   return bytes;
 }
 
-std::optional<Verdict> BatchIndexer::Judge(const SolutionBatch& batch) const {
-  for (size_t i = 0; i < batch.count; ++i) {
-    const int64_t k = batch.first + static_cast<int64_t>(i);
-    if (batch.unreadable && i + 1 == batch.count) return ReadError();
-    if (i == batch.valid) {
-      if (batch.error) std::rethrow_exception(batch.error);
-      return Fail(*batch.failure);
+bool BatchIndexer::Tell(const Failure& failure, int64_t last, std::span<const diag> d,
+                        RunListener* listener) {
+  if (!first_problem_) first_problem_ = failure;
+  if (listener == nullptr) return false;
+  listener->Problem(failure, last, d);
+  return true;
+}
+
+Verdict BatchIndexer::Final(const Verdict& otherwise) const {
+  return first_problem_ ? Fail(*first_problem_) : otherwise;
+}
+
+BatchIndexer::Judged BatchIndexer::Stopped() const {
+  Judged judged;
+  if (first_problem_) judged.verdict = Fail(*first_problem_);
+  judged.stopped = true;
+  return judged;
+}
+
+BatchIndexer::Judged BatchIndexer::Judge(const SolutionBatch& batch, size_t from,
+                                         RunListener* listener) {
+  // One body, made twice: the checker's own run pays for no listener.
+  return listener != nullptr ? JudgeFrom<true>(batch, from, listener)
+                             : JudgeFrom<false>(batch, from, nullptr);
+}
+
+template <bool kListening>
+BatchIndexer::Judged BatchIndexer::JudgeFrom(const SolutionBatch& batch, size_t from,
+                                             RunListener* listener) {
+  Judged judged;
+  // The solutions that can pass: validated, and not the last one when a read
+  // error cut into it.
+  const size_t passing_end = std::min(batch.valid, batch.count - (batch.unreadable ? 1 : 0));
+  for (size_t i = from; i < batch.count; ++i) {
+    const bool valid = i < batch.valid;
+    if (i < passing_end && batch.earlier[i] == 0 && batch.unread[i] == 0) {
+      // A solution that passes, the first of its class: nothing to tell
+      // but to a listener.
+      if (!kListening) continue;
+      if (!listener->wants_more()) return Stopped();
+      listener->Accepted(batch.first + static_cast<int64_t>(i), batch.Diagonals(i));
+      continue;
     }
-    if (batch.earlier[i] != 0) return Fail(Equivalent(batch.earlier[i], k));
-    // A solution that is partly the previous one's leftovers may form a new
-    // triangulation; it did not come from the file, so it must not pass.
-    if (batch.unread[i] != 0) return Fail(Unread(k, batch.unread[i]));
+    const int64_t k = batch.first + static_cast<int64_t>(i);
+    if (kListening && !listener->wants_more()) return Stopped();
+    if (batch.unreadable && i + 1 == batch.count) {
+      judged.verdict = Final(ReadError());
+      judged.read_error_at = k;
+      judged.numbers_ended = true;
+      return judged;
+    }
+    const std::span<const diag> d = batch.Diagonals(i);
+    if (!valid || batch.earlier[i] != 0) {
+      if (!valid && batch.error) std::rethrow_exception(batch.error);
+      const Failure failure = valid ? Equivalent(batch.earlier[i], k) : *batch.failure;
+      // For solutions that hold no numbers, the last one read stands for
+      // every one after it, to the count.
+      const bool repeats = batch.last && i + 1 == batch.count && batch.unread[i] == 0 && k < s_;
+      if (!Tell(failure, repeats ? s_ : k, d, listener)) {
+        judged.verdict = Fail(*first_problem_);
+        return judged;
+      }
+    }
+    if (batch.unread[i] != 0) {
+      // A solution that is partly the previous one's leftovers may form a
+      // new triangulation; it did not come from the file, so it must not
+      // pass. Every solution after it would repeat it.
+      Tell(Unread(k, batch.unread[i]), k, d, listener);
+      judged.verdict = Fail(*first_problem_);
+      judged.numbers_ended = true;
+      return judged;
+    }
+    if (!valid && i + 1 < batch.count) {
+      judged.resume = i + 1;
+      return judged;
+    }
   }
-  if (batch.last) return Pass(s_);
-  return std::nullopt;
+  if (batch.last) judged.verdict = Final(Pass(s_));
+  return judged;
+}
+
+OneThreadStages::OneThreadStages(int32_t n, int32_t s, Reader& reader, size_t capacity,
+                                 size_t shards, bool numbered)
+    : parser(n, s, reader),
+      codes(n, RandomHashKey()),
+      indexer(n, s, shards, numbered),
+      batch(n, capacity),
+      validator(n, codes) {}
+
+BatchIndexer::Judged OneThreadStages::Next(RunListener* listener) {
+  parser.Parse(batch);
+  size_t from = 0;
+  for (;;) {
+    validator.Validate(batch, from);
+    indexer.Index(batch);
+    BatchIndexer::Judged judged = indexer.Judge(batch, from, listener);
+    if (judged.resume == 0) return judged;
+    // Past a solution that failed validation, which the index never took:
+    // validation goes on after it, and so does the index.
+    from = judged.resume;
+    batch.indexed[0] = from;
+  }
 }
 
 }  // namespace checker

@@ -35,6 +35,33 @@
 
 namespace checker {
 
+// What a run finds, told as it finds it, for a program that reports every
+// problem of a file instead of the first (explain). A run with a listener
+// goes on past each problem: a solution that fails validation takes no part
+// in the index, one equivalent to an earlier solution is not added to it. It
+// ends where the checker's reading would end at the latest: after the last
+// announced solution, at the solution whose numbers run out, or at a read
+// error; and earlier once the listener wants no more.
+class RunListener {
+ public:
+  virtual ~RunListener() = default;
+
+  // Problems, in solution order: solutions failure.solution to `last` each
+  // have `failure`, with its own number as the solution (last ==
+  // failure.solution for one problem). The failure's ReasonLine is the line
+  // the checker would print for it, were it the file's first. `d` is the
+  // first one's diagonals as they were judged (d[0] is diagonal 1). More
+  // than one solution at once comes only for solutions that hold no numbers
+  // (n <= 1): each after the second repeats the one before, to the count.
+  virtual void Problem(const Failure& failure, int64_t last, std::span<const diag> d) = 0;
+
+  // Solution k is valid and the first of its class.
+  virtual void Accepted(int64_t k, std::span<const diag> d) = 0;
+
+  // False once the listener needs nothing more; the run then stops.
+  virtual bool wants_more() const { return true; }
+};
+
 // The solutions a batch of about `diagonals` diagonals holds for task size
 // n: at least one.
 size_t BatchCapacity(int32_t n, size_t diagonals);
@@ -165,11 +192,14 @@ class BatchValidator {
 
   // Fills in the validator's part of `batch`, from its solution `from` on:
   // 0 for a batch just parsed, batch.valid to take up a validation that
-  // batch.error stopped. Throws nothing: an exception stops the batch at the
-  // solution it came from (batch.error). Only the failure path allocates (a
-  // check's exact reason), so memory can run out only at a solution that
-  // fails, and validation taken up there stops there again.
-  // REQUIRES: from <= batch.valid.
+  // batch.error stopped, batch.valid + 1 to go on past a solution that
+  // failed (for a run with a listener); the solutions before `from` keep
+  // what they hold, and batch.valid ends at the first that fails from there.
+  // Throws nothing: an exception stops the batch at the solution it came
+  // from (batch.error). Only the failure path allocates (a check's exact
+  // reason), so memory can run out only at a solution that fails, and
+  // validation taken up there stops there again.
+  // REQUIRES: from <= batch.count.
   void Validate(SolutionBatch& batch, size_t from = 0);
 
  private:
@@ -190,8 +220,11 @@ class BatchValidator {
 // then walks the batch in file order.
 class BatchIndexer {
  public:
+  // `numbered`: the index keeps the number of each row's solution even in a
+  // single shard, as a run with a listener needs, which adds to the index
+  // neither the solutions that fail nor those after them.
   // REQUIRES: 1 <= shards <= kMaxIndexShards.
-  BatchIndexer(int32_t n, int32_t s, size_t shards = 1);
+  BatchIndexer(int32_t n, int32_t s, size_t shards = 1, bool numbered = false);
 
   size_t shards() const { return shards_.size(); }
 
@@ -208,18 +241,31 @@ class BatchIndexer {
   // IndexShard for every shard, in turn.
   void Index(SolutionBatch& batch);
 
-  // Judges the solutions of a batch indexed in every shard, in file order.
-  // Returns the verdict once it is known: at the first solution that fails,
-  // or the success verdict after the last batch; nothing while the run goes
-  // on. Rethrows the exception that stopped the batch's validation when it
-  // reaches that solution.
-  std::optional<Verdict> Judge(const SolutionBatch& batch) const;
+  // What judging a batch came to.
+  struct Judged {
+    // The run's verdict, once the run is over: the first problem of the file
+    // (without a listener, the run is over there), else the read error or
+    // the success verdict. Nothing while the run goes on, or when a listener
+    // stopped it before any problem.
+    std::optional<Verdict> verdict;
+    // With a listener, where to go on in the batch after a solution that
+    // failed validation: validate from there, index and judge from there;
+    // 0 when the batch is judged.
+    size_t resume = 0;
+    bool stopped = false;                  // the listener wanted no more
+    std::optional<int64_t> read_error_at;  // the solution a read error cut into
+    // The run ended because the numbers did: inside a solution, or at a
+    // read error.
+    bool numbers_ended = false;
+  };
 
-  // Both, on one thread.
-  std::optional<Verdict> IndexAndJudge(SolutionBatch& batch) {
-    Index(batch);
-    return Judge(batch);
-  }
+  // Judges the solutions of a batch indexed in every shard, in file order,
+  // from its solution `from` on. Without a listener the run is over at the
+  // first solution that fails. With one, each problem is told to it and the
+  // run goes on (see RunListener), each valid first of its class is told as
+  // accepted. Rethrows the exception that stopped the batch's validation
+  // when it reaches that solution.
+  Judged Judge(const SolutionBatch& batch, size_t from = 0, RunListener* listener = nullptr);
 
   // The most address space an index of `shards` shards for task size n
   // takes while it grows to `rows` rows (SolutionIndex::MostBytesFor for
@@ -234,9 +280,41 @@ class BatchIndexer {
     std::vector<size_t> mine;      // scratch: the batch's solutions in this shard
   };
   size_t ShardOf(uint64_t hash) const { return (hash >> 56) % shards_.size(); }
+  // Tells a problem: keeps the file's first as the verdict to be, and says
+  // whether the run goes on (only with a listener that wants more).
+  bool Tell(const Failure& failure, int64_t last, std::span<const diag> d, RunListener* listener);
+  // The verdict at the end of the run, `otherwise` when no problem came.
+  Verdict Final(const Verdict& otherwise) const;
+  // A run that the listener stopped.
+  Judged Stopped() const;
+  // Judge, with a listener or without.
+  template <bool kListening>
+  Judged JudgeFrom(const SolutionBatch& batch, size_t from, RunListener* listener);
 
   int32_t s_;
+  bool numbered_;
   std::vector<std::unique_ptr<Shard>> shards_;
+  std::optional<Failure> first_problem_;
+};
+
+// The stages of a run on the calling thread, one batch after another: a
+// run on one thread, the first batch of a spread run, and the rest of a
+// spread run whose threads cannot be set up.
+struct OneThreadStages {
+  // `reader` has read the count s and nothing after it. `shards` and
+  // `numbered` as BatchIndexer takes them.
+  OneThreadStages(int32_t n, int32_t s, Reader& reader, size_t capacity, size_t shards,
+                  bool numbered);
+
+  // Parses, validates, indexes and judges the next batch, going on past
+  // its problems with a listener. Judged::resume is always 0.
+  BatchIndexer::Judged Next(RunListener* listener = nullptr);
+
+  BatchParser parser;
+  const ShapeCodes codes;
+  BatchIndexer indexer;
+  SolutionBatch batch;
+  BatchValidator validator;
 };
 
 }  // namespace checker

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "checker/byte_source.h"
 #include "checker/verdict.h"
 #include "explain/scan.h"
 
@@ -17,17 +16,11 @@ struct CheckerVerdict {
   VerdictLines lines;  // as the checker prints them
 };
 
-// Checks the answer file `name` of task size n, whose bytes `input`
-// delivers, with CheckAnswer, and words the verdict as the checker writes it
-// for a file whose name gives n.
-// REQUIRES: 0 <= n <= kMaxTaskSize.
-CheckerVerdict CheckerVerdictOn(int32_t n, std::string_view name, ByteSource& input);
-
-// The same verdict taken from a whole scan of the file, for a file that can
-// be read only once: the first problem, which is the checker's first
-// failure; otherwise the read error, when there was one; otherwise a pass
-// with the announced count.
-// REQUIRES: the scan was not stopped.
+// The checker's verdict on the file that the scan read, as the checker
+// writes it for a file whose name gives n: the scan is the checker's own
+// run, so its verdict is.
+// REQUIRES: summary.verdict, which the scan has unless it stopped before
+// its first problem.
 CheckerVerdict VerdictOfScan(const ScanSummary& summary, std::string_view name);
 
 }  // namespace checker::explain

@@ -13,7 +13,6 @@
 #include "checker/program_info.h"
 #include "checker/task_name.h"
 #include "checker/verdict.h"
-#include "explain/answer_file.h"
 #include "explain/best_count.h"
 #include "explain/checker_verdict.h"
 #include "explain/file_sink.h"
@@ -87,7 +86,7 @@ class BothListeners final : public ScanListener {
 struct Run {
   const Options& options;
   int32_t n;
-  AnswerFile& file;
+  ByteSource& file;
   CheckedSink& out;
   OutputSink& err;
   FileSink* html;  // the report's file, open, when --html is given
@@ -111,15 +110,12 @@ int Explain(const Run& run) {
   ReportCollector collected(run.n);
   BothListeners both(text, collected);
   ProblemRuns runs(run.html ? static_cast<ScanListener&>(both) : text);
-  const ScanSummary summary = ScanAnswer(run.n, *run.file.Read(), runs);
+  const ScanSummary summary = ScanAnswer(run.n, run.file, runs);
   runs.Finish();
   if (!run.html && run.out.failed()) return OutputFailed(run.out, run.err);
 
-  // The checker's own verdict, where the file can be read again; a pipe's
-  // bytes are gone, and the scan has seen everything the verdict needs.
-  const CheckerVerdict verdict = run.file.rereadable()
-                                     ? CheckerVerdictOn(run.n, name, *run.file.Read())
-                                     : VerdictOfScan(summary, name);
+  // The checker's own verdict, from the same run.
+  const CheckerVerdict verdict = VerdictOfScan(summary, name);
   SummaryText words = Summarize(summary, BestClassCount(run.n));
   TaskSizeNote(name, run.n, words);
   text.Finish(name, summary, verdict, words);
@@ -158,7 +154,7 @@ int RunExplain(std::span<const std::string> args, CheckedSink& out, OutputSink& 
   const std::optional<int32_t> n = options.n ? options.n : TaskSizeFromName(name);
   if (!n) return Usage(err, NoTaskSizeReason(name) + " (give it with --n N)");
 
-  std::unique_ptr<AnswerFile> file = AnswerFile::Open(name);
+  std::unique_ptr<FileSource> file = FileSource::Open(name);
   if (!file) {
     Message(err, CannotOpenReason(name));
     return kNotJudged;

@@ -1,34 +1,26 @@
 // One pass over an answer file that finds every problem in it, where the
-// checker stops at the first.
-//
-// Each solution is read and judged by the checker's own pieces, in the
-// checker's order: the reader (a value that cannot be read keeps the previous
-// solution's), TriangulationCheck, then the index of the classes seen so far.
-// A problem is reported with the reason line the checker would print for it
-// if it were the file's first failure. So an invalid solution gets the failure
-// TriangulationCheck returns; a valid solution with the shapes of an earlier
-// valid one gets "Solutions j and k are equivalent", j the first solution of
-// its class; invalid solutions take no part in the equivalence check.
-//
-// Where the file's numbers end (or stop being numbers) inside solution k, the
-// rest of solution k is the previous solution's leftovers, as for the
-// checker. Solution k is judged as the checker judges it (its failure comes
-// first when it has one), then gets its "cannot be read" line, and the scan
-// ends there: every later solution would repeat it.
-//
-// The cost is bounded by the file, not by the count it announces: for n <= 1
-// a solution holds no numbers, so every solution after the first is judged
-// as the first was, and all of them are reported at once.
+// checker stops at the first: the checker's own run, with a listener
+// (CheckAnswerListening), so that the reading, the checks, the index and
+// the rules of leftovers and repeats are the checker's. An invalid solution
+// gets the failure TriangulationCheck returns; a valid solution with the
+// shapes of an earlier valid one gets "Solutions j and k are equivalent", j
+// the first solution of its class; invalid solutions take no part in the
+// equivalence check. Where the file's numbers end inside solution k, it is
+// judged as the checker judges it (its failure comes first when it has one),
+// then gets its "cannot be read" line, and the scan ends there. For n <= 1 a
+// solution holds no numbers, so every solution after the first is judged as
+// the second was, and all of them are reported at once: the cost is bounded
+// by the file, not by the count it announces.
 
 #ifndef EXPLAIN_SCAN_H_
 #define EXPLAIN_SCAN_H_
 
 #include <cstdint>
 #include <optional>
-#include <span>
 
 #include "checker/byte_source.h"
 #include "checker/records.h"
+#include "checker/run_stages.h"
 #include "checker/verdict.h"
 
 namespace checker::explain {
@@ -59,26 +51,13 @@ struct ScanSummary {
   // The listener wanted nothing more, so the scan stopped early: the counts
   // cover the solutions up to there.
   bool stopped = false;
+  // The checker's verdict, from the same run: nothing only when the scan
+  // stopped before its first problem.
+  std::optional<Verdict> verdict;
 };
 
-class ScanListener {
- public:
-  virtual ~ScanListener() = default;
-
-  // Problems, in solution order: solutions failure.solution to `last` each
-  // have `failure`, with its own number as the solution (last ==
-  // failure.solution for one problem). The failure's ReasonLine is the line
-  // the checker would print for it. `d` is the first one's diagonals as they
-  // were judged (d[0] is diagonal 1). The scan itself gives more than one
-  // solution at once only for solutions that hold no numbers.
-  virtual void Problem(const Failure& failure, int64_t last, std::span<const diag> d) = 0;
-
-  // Solution k is valid and the first of its class.
-  virtual void Accepted(int64_t k, std::span<const diag> d) = 0;
-
-  // False once the listener needs nothing more; the scan then stops.
-  virtual bool wants_more() const { return true; }
-};
+// What the scan tells as it goes: the checker's RunListener.
+using ScanListener = RunListener;
 
 // Reads the answer file of task size n from `input` to its end (or to the
 // end of its last announced solution), telling `listener` what it finds.

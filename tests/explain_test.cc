@@ -20,7 +20,6 @@
 #include "checker/run.h"
 #include "checker/task_name.h"
 #include "checker/verdict.h"
-#include "explain/answer_file.h"
 #include "explain/best_count.h"
 #include "explain/checker_verdict.h"
 #include "explain/options.h"
@@ -819,34 +818,6 @@ TEST(ProblemRunsTest, LinesOfRuns) {
   EXPECT_FALSE(SameProblem(IncorrectDiagonal(5, 1, {1, 2}), IncorrectDiagonal(6, 1, {2, 3})));
   EXPECT_FALSE(SameProblem(Equivalent(1, 5), Equivalent(2, 6)));
   EXPECT_FALSE(SameProblem(TriangleCount(1, 2), TriangleCount(2, 3)));
-}
-
-TEST(AnswerFileTest, AFileGoneBeforeItIsReadAgainIsAReadError) {
-  // The checker's verdict comes from a second read of a regular file. When
-  // the file cannot be opened again, that read fails as a read error does,
-  // so the verdict is "Cannot read", never a pass on no bytes.
-  TempDir dir;
-  const std::string name = dir.Write("Q04.txt", "1\n1 3 1 4 1 5\n");
-  std::unique_ptr<AnswerFile> file = AnswerFile::Open(name);
-  ASSERT_TRUE(file);
-  EXPECT_TRUE(file->rereadable());
-  std::unique_ptr<ByteSource> first = file->Read();
-  char buffer[64];
-  EXPECT_EQ(first->Read(buffer, sizeof buffer), 14u);
-  ASSERT_EQ(::unlink(name.c_str()), 0);
-  std::unique_ptr<ByteSource> again = file->Read();
-  EXPECT_EQ(again->Read(buffer, sizeof buffer), 0u);
-  EXPECT_TRUE(again->error());
-  EXPECT_EQ(CheckerVerdictOn(4, name, *file->Read()).lines.second, "Cannot read " + name);
-
-  // A FIFO's bytes come once.
-  const std::string fifo = dir.path() + "/Q05.txt";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  std::thread writer([&] { dir.Write("Q05.txt", "0\n"); });
-  std::unique_ptr<AnswerFile> piped = AnswerFile::Open(fifo);
-  writer.join();
-  ASSERT_TRUE(piped);
-  EXPECT_FALSE(piped->rereadable());
 }
 
 // Runs of the built programs.

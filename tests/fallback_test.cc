@@ -451,7 +451,8 @@ TEST(EstimateTest, TheIndexGrowsWithinItsBound) {
         while (!verdict) {
           parser.Parse(batch);
           validator.Validate(batch);
-          verdict = indexer->IndexAndJudge(batch);
+          indexer->Index(batch);
+          verdict = indexer->Judge(batch).verdict;
         }
       });
       ASSERT_EQ(verdict->result, Verdict::Result::kPass) << "n " << c.n;
