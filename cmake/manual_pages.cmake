@@ -45,10 +45,10 @@ if(CHECKER_MANUAL_PAGES)
     endforeach()
     string(APPEND text "\n.PP\nThe README and the manual beside it tell the whole story: the "
                        "answer files' text rules, the verdicts, the judges' set-up, the "
-                       "figures. The Debian package installs them as\n"
-                       ".I /usr/share/doc/polygon\\-checker/README.md\nand\n"
-                       ".IR /usr/share/doc/polygon\\-checker/docs/*.md ,\n"
-                       "the .tar.gz holds them in\n.IR share/doc/polygon\\-checker .\n")
+                       "figures. The Debian package installs them as\n.RS\n.nf\n"
+                       ".I /usr/share/doc/polygon\\-checker/README.md\n"
+                       ".I /usr/share/doc/polygon\\-checker/docs/*.md\n.fi\n.RE\n"
+                       "and the .tar.gz holds them in\n.IR share/doc/polygon\\-checker .\n")
     set(${out} "${text}" PARENT_SCOPE)
   endfunction()
   string(REPLACE "-" "\\-" CHECKER_HOMEPAGE_ROFF "${CHECKER_PACKAGE_HOMEPAGE}")
