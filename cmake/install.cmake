@@ -3,12 +3,13 @@
 #   share/polygon-checker/           the single-file testlib checkers
 #   share/man/man1/                  their manual pages (CHECKER_MANUAL_PAGES)
 #   share/doc/polygon-checker/       README.md, LICENSE, CHANGELOG.md
+#   share/doc/polygon-checker/docs/  the manual (docs/*.md), which README.md links to
 # The .deb takes the documentation in Debian's form instead: its copyright
 # file in the machine-readable format and its changelog.gz, both made from
 # LICENSE and CHANGELOG.md (cmake/debian_docs.cmake).
 #
 # Install components, so that each package can take its part:
-#   programs       the programs and README.md
+#   programs       the programs, README.md and the manual
 #   manuals        the manual pages
 #   upstream_docs  LICENSE and CHANGELOG.md
 #   debian_docs    copyright and changelog.gz, left out of a plain install
@@ -54,6 +55,11 @@ set(CHECKER_SUMMARY_polygon-judge-cms-pass-fail "the checker as a pass-fail CMS 
 install(TARGETS ${CHECKER_PROGRAMS}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT programs)
+# The manual beside the README, in a docs/ of its own so that the README's
+# links (docs/judges.md, ...) hold in the installed copy too. Matched when
+# installing, so a page added to docs/ needs no change here.
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT programs
+        FILES_MATCHING PATTERN "*.md")
 install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT upstream_docs)
 
 include(${CMAKE_CURRENT_LIST_DIR}/changelog.cmake)

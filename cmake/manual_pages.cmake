@@ -30,8 +30,8 @@ if(CHECKER_MANUAL_PAGES)
   string(TIMESTAMP CHECKER_RELEASE_MONTH "%B %Y" UTC)
   unset(ENV{SOURCE_DATE_EPOCH})
 
-  # SEE ALSO: the other programs' pages (names never hyphenated) and the
-  # README.
+  # SEE ALSO: the other programs' pages (names never hyphenated), the README
+  # and the manual beside it.
   function(_checker_see_also out program)
     set(text "")
     foreach(other IN LISTS CHECKER_PROGRAMS)
@@ -43,10 +43,12 @@ if(CHECKER_MANUAL_PAGES)
         string(APPEND text ".BR \\%${other} (1)")
       endif()
     endforeach()
-    string(APPEND text "\n.PP\nThe README tells the whole story: the answer files' text rules, "
-                       "the verdicts, the judges' set-up, the figures. The Debian package "
-                       "installs it as\n.IR /usr/share/doc/polygon\\-checker/README.md ,\n"
-                       "the .tar.gz holds it in\n.IR share/doc/polygon\\-checker .\n")
+    string(APPEND text "\n.PP\nThe README and the manual beside it tell the whole story: the "
+                       "answer files' text rules, the verdicts, the judges' set-up, the "
+                       "figures. The Debian package installs them as\n.RS\n.nf\n"
+                       ".I /usr/share/doc/polygon\\-checker/README.md\n"
+                       ".I /usr/share/doc/polygon\\-checker/docs/*.md\n.fi\n.RE\n"
+                       "and the .tar.gz holds them in\n.IR share/doc/polygon\\-checker .\n")
     set(${out} "${text}" PARENT_SCOPE)
   endfunction()
   string(REPLACE "-" "\\-" CHECKER_HOMEPAGE_ROFF "${CHECKER_PACKAGE_HOMEPAGE}")

@@ -41,8 +41,9 @@ foreach(program IN LISTS CHECKER_PROGRAMS)
   string(APPEND CPACK_PACKAGE_DESCRIPTION "\n${_line}")
 endforeach()
 string(APPEND CPACK_PACKAGE_DESCRIPTION "
-Each has a manual page; the README in /usr/share/doc/polygon-checker tells
-the whole story, with the judges' set-up and the figures.")
+Each has a manual page; the README and the manual beside it in
+/usr/share/doc/polygon-checker tell the whole story, with the judges' set-up
+and the figures.")
 set(CPACK_PACKAGE_CONTACT "${CHECKER_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${CHECKER_PACKAGE_HOMEPAGE}")
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)

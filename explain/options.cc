@@ -51,7 +51,8 @@ std::string HelpText() {
          "  1  the file has a problem\n"
          "  2  the file could not be judged: bad arguments, a file that cannot be opened or\n"
          "     read, a report that cannot be written (standard output closed or failing\n"
-         "     without --html, or the --html file)\n";
+         "     without --html, or the --html file, which is created before the answer file\n"
+         "     is read and may not be the answer file itself)\n";
 }
 
 ParsedOptions ParseOptions(std::span<const std::string> args) {

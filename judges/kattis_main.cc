@@ -86,7 +86,9 @@ constexpr std::string_view kHelp =
     "      written)\n"
     "\n"
     "FEEDBACK-DIR/teammessage.txt gets one line for the contestant and\n"
-    "FEEDBACK-DIR/judgemessage.txt the checker's verdict; both are appended to.\n";
+    "FEEDBACK-DIR/judgemessage.txt the checker's verdict; both are appended to. A\n"
+    "fault goes to standard error, and to judgemessage.txt when the directory takes\n"
+    "it.\n";
 
 // Writes `text` to the file at `path`, appended or in place of what it held.
 bool WriteFile(const std::string& path, std::string_view text, bool append) {

@@ -3,7 +3,8 @@
 # - each is unpacked into a temporary directory and holds the programs, their
 #   manual pages and the documentation where the install rules put them, and
 #   nothing else; its programs judge the shipped example from there, and
-#   each --version names the version of project();
+#   each --version names the version of project(); its README and manual
+#   (docs/*.md) are the source's, and their links between them hold;
 # - every manual page renders without a warning from man;
 # - the .deb: its control fields, and lintian --pedantic finds no error,
 #   warning or pedantic issue (overrides only with their reason);
@@ -32,6 +33,15 @@ programs=(polygon-checker polygon-classes polygon-explain
 # The single-file testlib checkers, in every package.
 single_files=(share/polygon-checker/polygon-judge-testlib.cpp
   share/polygon-checker/polygon-judge-testlib-pass-fail.cpp)
+# The manual's pages, as the README links to them.
+manual=()
+for page in "$source_dir"/docs/*.md; do
+  manual+=("docs/${page##*/}")
+done
+if [ "${#manual[@]}" -eq 0 ]; then
+  echo "no manual in $source_dir/docs" >&2
+  exit 2
+fi
 in_ci=""
 [ -n "${CI:-}" ] && in_ci=yes
 
@@ -72,12 +82,12 @@ versions() {
 
 # contents TREE PREFIX PROGRAM-SUFFIX FILES...: the programs are in
 # PREFIX/bin, their manual pages (but on Windows) in PREFIX/share/man/man1,
-# the README in PREFIX/share/doc/polygon-checker, FILES (paths below PREFIX)
-# where they say, and nothing is elsewhere.
+# the README and the manual in PREFIX/share/doc/polygon-checker, FILES (paths
+# below PREFIX) where they say, and nothing is elsewhere.
 contents() {
   local tree=$1 prefix=$2 suffix=$3
   shift 3
-  local expected=() program
+  local expected=() program file
   for program in "${programs[@]}"; do
     # The contestant's checker keeps its short name on Windows.
     if [ "$suffix" = .exe ] && [ "$program" = polygon-checker ]; then
@@ -90,12 +100,30 @@ contents() {
     fi
   done
   expected+=("$prefix/share/doc/polygon-checker/README.md")
-  local file
+  for file in "${manual[@]}"; do
+    expected+=("$prefix/share/doc/polygon-checker/$file")
+  done
   for file in "$@"; do
     expected+=("$prefix/$file")
   done
   check "$tree: its files" "$(cd "$work/$tree" && find . -type f -o -type l | sed 's|^\./||' | sort)" \
     "$(printf '%s\n' "${expected[@]}" | sort)"
+}
+
+# documentation DIR: the README and the manual in DIR are the source's, and
+# each link from one to another (the README's docs/NAME.md, a page's
+# NAME.md, with or without #anchor) names a file that is there.
+documentation() {
+  local dir=$1 file target
+  for file in README.md "${manual[@]}"; do
+    check "$file in $dir is the source's" "$(cmp "$dir/$file" "$source_dir/$file" 2>&1 && echo same)" same
+  done
+  for file in README.md "${manual[@]}"; do
+    while IFS= read -r target; do
+      check "$file links to $target, which is installed" \
+        "$([ -f "$(dirname "$dir/$file")/$target" ] && echo yes)" yes
+    done < <(grep -o '](\([a-z]*/\)\{0,1\}[a-z_-]*\.md' "$dir/$file" | sed 's/^](//' | sort -u)
+  done
 }
 
 # manual_pages DIR: each page renders, without a warning, with its name and
@@ -155,6 +183,7 @@ gzip -dc "$work/deb/usr/share/doc/polygon-checker/changelog.gz" >"$work/changelo
 check "the Debian changelog's latest version" \
   "$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1)" "$version"
 manual_pages "$work/deb/usr/share/man/man1"
+documentation "$work/deb/usr/share/doc/polygon-checker"
 verdicts "$work/deb/usr/bin/polygon-checker"
 versions "$work/deb/usr/bin"
 check "polygon-classes from the .deb" "$("$work/deb/usr/bin/polygon-classes" 10)" 35
@@ -185,6 +214,7 @@ top="polygon-checker-${version}-Linux"
 contents tgz "$top" "" share/doc/polygon-checker/LICENSE share/doc/polygon-checker/CHANGELOG.md \
   "${single_files[@]}"
 manual_pages "$work/tgz/$top/share/man/man1"
+documentation "$work/tgz/$top/share/doc/polygon-checker"
 verdicts "$work/tgz/$top/bin/polygon-checker"
 versions "$work/tgz/$top/bin"
 # Statically linked: no dynamic section, so no loader and no library is
@@ -220,7 +250,8 @@ mkdir "$work/zip"
 top="polygon-checker-${version}-win64"
 contents zip "$top" .exe share/doc/polygon-checker/LICENSE share/doc/polygon-checker/CHANGELOG.md \
   "${single_files[@]}"
-for doc in README.md LICENSE CHANGELOG.md; do
+documentation "$work/zip/$top/share/doc/polygon-checker"
+for doc in LICENSE CHANGELOG.md; do
   check "$doc in the .zip" "$(cmp "$work/zip/$top/share/doc/polygon-checker/$doc" \
     "$source_dir/$doc" && echo same)" same
 done

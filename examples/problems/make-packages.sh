@@ -10,7 +10,7 @@
 #                      (BUILD_DIR/single-file/polygon-judge-testlib.cpp)
 #   CMS                check/checker, polygon-judge-cms
 # For a real judge host use a static build (-DCMAKE_EXE_LINKER_FLAGS=-static,
-# see the README's "Running on a judge"); for trying the packages on this
+# see docs/judges.md); for trying the packages on this
 # machine any build does. OUT_DIR must not exist yet, or be empty.
 set -eu
 if [ $# -ne 2 ]; then
