@@ -43,6 +43,21 @@
 
 namespace {
 
+// True where this program's operator new is the one every allocation goes
+// through: not under the thread sanitizer, whose runtime brings its own,
+// which then wins for part of the program.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kAllocationsCanFail = false;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kAllocationsCanFail = false;
+#else
+constexpr bool kAllocationsCanFail = true;
+#endif
+#else
+constexpr bool kAllocationsCanFail = true;
+#endif
+
 // Set on a thread whose every allocation fails.
 thread_local bool t_allocations_fail = false;
 // On the thread that set it, the allocation that fails: 1 for the next one,
@@ -56,13 +71,20 @@ bool AllocationFails() {
 }
 
 // The bytes allocated by operator new and not yet freed, and the most of
-// them since the meter was last reset. Each block carries its size in front.
+// them since the meter was last reset. Each block carries its size in front;
+// not under the thread sanitizer, whose own operator delete may free what
+// this operator new allocated, and the other way round: there both are
+// malloc and free as they are.
 std::atomic<size_t> g_live_bytes{0};
 std::atomic<size_t> g_peak_bytes{0};
-constexpr size_t kHeader = alignof(std::max_align_t);
+constexpr size_t kHeader = kAllocationsCanFail ? alignof(std::max_align_t) : 0;
 
 void* Allocate(std::size_t size) {
   if (AllocationFails()) throw std::bad_alloc();
+  if (!kAllocationsCanFail) {
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+  }
   auto* block = static_cast<char*>(std::malloc(size + kHeader));
   if (block == nullptr) throw std::bad_alloc();
   *reinterpret_cast<size_t*>(block) = size;
@@ -74,7 +96,10 @@ void* Allocate(std::size_t size) {
 }
 
 void Free(void* p) {
-  if (p == nullptr) return;
+  if (!kAllocationsCanFail || p == nullptr) {
+    std::free(p);
+    return;
+  }
   char* block = static_cast<char*>(p) - kHeader;
   g_live_bytes.fetch_sub(*reinterpret_cast<size_t*>(block));
   std::free(block);
@@ -149,21 +174,6 @@ class ArmingStarter final : public ThreadStarter {
   long k_;
   bool armed_ = false;
 };
-
-// True where this program's operator new is the one every allocation goes
-// through: not under the thread sanitizer, whose runtime brings its own,
-// which then wins for part of the program.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kAllocationsCanFail = false;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kAllocationsCanFail = false;
-#else
-constexpr bool kAllocationsCanFail = true;
-#endif
-#else
-constexpr bool kAllocationsCanFail = true;
-#endif
 
 #define SKIP_UNLESS_ALLOCATIONS_CAN_FAIL()                                             \
   if (!kAllocationsCanFail) {                                                          \

@@ -116,7 +116,10 @@ check() {
   if [ -z "$status" ] || [ "$status" -ge 128 ]; then
     aborts=$((aborts + 1))
     echo "ABORT: $label: $(printf '%q' "$got")" >&2
-  elif ! printf '%s\n' "$got" | grep -qE '^(OK|In solution|Solutions|The checker|Cannot)|^message .'; then
+  # (grep without -q: with pipefail, a grep that quits at its first match
+  # could fail the pipeline by the writer's broken pipe.)
+  elif ! printf '%s\n' "$got" |
+    grep -E '^(OK|In solution|Solutions|The checker|Cannot)|^message .' >/dev/null; then
     empty=$((empty + 1))
     echo "EMPTY: $label: $(printf '%q' "$got")" >&2
   fi
@@ -316,7 +319,7 @@ if probe=$(make_group 64); then
           fi
           ref=$(in_group "$mib" $runner "$binary" "$file" unlimited 8192 taskset -c "$cpu")
           got=$(in_group "$mib" $runner "$binary" "$file" unlimited 8192)
-          if printf '%s\n' "$ref" | grep -q '^status 137$'; then
+          if printf '%s\n' "$ref" | grep '^status 137$' >/dev/null; then
             # The one-CPU run itself needs more than the group allows.
             killed_pinned=$((killed_pinned + 1))
             total=$((total + 1))
