@@ -24,9 +24,9 @@
 #include "checker/byte_source.h"
 #include "checker/platform.h"
 #include "checker/run.h"
+#include "checker/task_name.h"
 #include "checker/verdict.h"
 #include "testing/plain_checker.h"
-#include "testing/row_order.h"
 #include "tools/class_enumerator.h"
 #include "tools/triangulations.h"
 

@@ -22,7 +22,6 @@
 #include "checker/task_name.h"
 #include "testing/plain_checker.h"
 #include "testing/reference_tokenizer.h"
-#include "testing/row_order.h"
 #include "testing/test_support.h"
 #include "tests/junk_battery.h"
 #include "tools/answer_files.h"
