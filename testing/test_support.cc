@@ -128,6 +128,26 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   return result;
 }
 
+size_t LeastAddressSpace(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& cwd, ProcessOptions options,
+                         const std::function<bool(const ProcessResult&)>& works, size_t most,
+                         size_t step) {
+  auto works_under = [&](size_t limit) {
+    options.address_space = limit;
+    return works(RunProgram(program, args, cwd, options));
+  };
+  if (!works_under(most)) return 0;
+  // Invariant: the program works under `high` and not under `low` (no
+  // program runs in no address space at all).
+  size_t low = 0;
+  size_t high = most;
+  while (high - low > step) {
+    const size_t middle = low + (high - low) / 2;
+    (works_under(middle) ? high : low) = middle;
+  }
+  return high;
+}
+
 int RunWithClosedOutput(const std::string& program, const std::vector<std::string>& args,
                         const std::string& cwd) {
   int out_pipe[2];

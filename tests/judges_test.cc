@@ -815,15 +815,31 @@ TEST(JudgesEndToEndTest, BestFilesAndTheirPrefixes) {
   }
 }
 
+// The address space for a run of `program` that must run out of memory on
+// the test of 20000 solutions of n = 99: the least in which it gives the
+// same result on one solution (args and options as `one` lays them out) as
+// with no limit, and 1 MiB more. The index of 20000 rows of 99 shapes alone
+// takes 4 MB beyond it, whatever the program and its libraries take to
+// start.
+size_t LimitToRunOut(const std::string& program, const std::vector<std::string>& args,
+                     const TempDir& dir, const ProcessOptions& options) {
+  const ProcessResult unlimited = RunProgram(program, args, dir.path(), options);
+  const size_t least = testing::LeastAddressSpace(
+      program, args, dir.path(), options,
+      [&](const ProcessResult& run) { return Describe(run) == Describe(unlimited); });
+  EXPECT_NE(least, 0u) << program;
+  return least + (1 << 20);
+}
+
 TEST(JudgesEndToEndTest, RunningOutOfMemoryIsAWrongAnswer) {
   if (testing::kUnderSanitizer) GTEST_SKIP() << "needs a small address space";
   TempDir dir;
   dir.Write("in.txt", "99\n");
   dir.Write("ans.txt", "20000\n");
   dir.Write("out.txt", tools::AnswerFileText(tools::DistinctRandomTriangulations(99, 20000, 1)));
+  dir.Write("ans1.txt", "1\n");
+  dir.Write("one.txt", tools::AnswerFileText(tools::DistinctRandomTriangulations(99, 1, 1)));
   const std::string reason = "The checker ran out of memory";
-  ProcessOptions limited = StdinFrom(dir, "out.txt");
-  limited.address_space = 10 << 20;
 
   for (const TestlibPrograms& programs : kTestlibPrograms) {
     for (const std::string& program : {programs.program, programs.single_file}) {
@@ -831,20 +847,29 @@ TEST(JudgesEndToEndTest, RunningOutOfMemoryIsAWrongAnswer) {
       EXPECT_EQ(testlib.err,
                 programs.pass_fail ? "ok 20000 of 20000 solutions\n" : "points 20000\n")
           << program << ", no limit";
+      ProcessOptions limited;
+      limited.address_space = LimitToRunOut(program, {"in.txt", "one.txt", "ans1.txt"}, dir, {});
       testlib = RunProgram(program, {"in.txt", "out.txt", "ans.txt"}, dir.path(), limited);
       EXPECT_EQ(testlib.exit_status, 1) << program;
       EXPECT_EQ(testlib.err, "wrong answer " + reason + "\n") << program;
     }
   }
 
+  std::filesystem::create_directories(dir.path() + "/fb");
+  ProcessOptions limited = StdinFrom(dir, "out.txt");
+  limited.address_space = LimitToRunOut(kKattis, {"in.txt", "ans1.txt", "fb/", "score"}, dir,
+                                        StdinFrom(dir, "one.txt"));
   KattisRun kattis = RunKattis(dir, limited, {"in.txt", "ans.txt", "fb/", "score"});
   EXPECT_EQ(kattis.process.exit_status, 43);
   EXPECT_EQ(kattis.judge_message, "0\n" + reason + "\n");
 
   for (const std::string& cms : {kCms, kCmsPassFail}) {
-    ProcessResult result = RunProgram(cms, {"in.txt", "ans.txt", "out.txt"}, dir.path(), limited);
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.out + result.err, "0.0\n" + reason + "\n");
+    ProcessOptions cms_limited;
+    cms_limited.address_space = LimitToRunOut(cms, {"in.txt", "ans1.txt", "one.txt"}, dir, {});
+    ProcessResult result =
+        RunProgram(cms, {"in.txt", "ans.txt", "out.txt"}, dir.path(), cms_limited);
+    EXPECT_EQ(result.exit_status, 0) << cms;
+    EXPECT_EQ(result.out + result.err, "0.0\n" + reason + "\n") << cms;
   }
 }
 
