@@ -88,7 +88,14 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
         ::close(in_fd);
       }
     }
-    ::dup2(out_pipe[1], 1);
+    if (options.stdout_file.empty()) {
+      ::dup2(out_pipe[1], 1);
+    } else {
+      const int out_fd = ::open(options.stdout_file.c_str(), O_WRONLY);
+      if (out_fd < 0) ::_exit(127);
+      ::dup2(out_fd, 1);
+      if (out_fd != 1) ::close(out_fd);
+    }
     ::dup2(err_pipe[1], 2);
     ::close(out_pipe[0]);
     ::close(err_pipe[0]);

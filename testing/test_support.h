@@ -60,6 +60,10 @@ struct ProcessOptions {
   std::string stdin_file;
   // No standard input at all: descriptor 0 is closed.
   bool close_stdin = false;
+  // Standard output: this file (such as /dev/full), opened for writing, in
+  // place of the pipe that the result's `out` comes from; empty for the
+  // pipe.
+  std::string stdout_file;
 };
 
 // Runs `program` with `args` in the directory `cwd`, with standard input and

@@ -139,17 +139,37 @@ struct KattisRun {
   std::optional<std::string> team_message;
 };
 
+// What the two message files hold before every run, as after an earlier
+// pass over the same feedback directory: polygon-judge-kattis appends to
+// both, on every path that writes them.
+const std::string kEarlierJudgeMessage = "judge message of an earlier pass\n";
+const std::string kEarlierTeamMessage = "team message of an earlier pass\n";
+
+// What a run added to the file at `path`, which held `earlier`: nothing when
+// it added nothing. A file that no longer starts with `earlier` comes back
+// whole and marked, so that it matches no expected text.
+std::optional<std::string> Added(const std::string& path, const std::string& earlier) {
+  const std::optional<std::string> text = ReadIfAny(path);
+  if (!text) return "(gone)";
+  if (text->rfind(earlier, 0) != 0) return "(lost what it held) " + *text;
+  if (text->size() == earlier.size()) return std::nullopt;
+  return text->substr(earlier.size());
+}
+
 // polygon-judge-kattis in.txt ans.txt fb/ [FLAGS] < out.txt, with a fresh
-// feedback directory.
+// feedback directory whose message files hold an earlier pass's lines; the
+// run's messages are what it added to them.
 KattisRun RunKattis(const TempDir& dir, const ProcessOptions& options,
                     std::vector<std::string> args = {"in.txt", "ans.txt", "fb/"}) {
   std::filesystem::remove_all(dir.path() + "/fb");
   std::filesystem::create_directories(dir.path() + "/fb");
+  dir.Write("fb/judgemessage.txt", kEarlierJudgeMessage);
+  dir.Write("fb/teammessage.txt", kEarlierTeamMessage);
   KattisRun run;
   run.process = RunProgram(kKattis, args, dir.path(), options);
   run.score = ReadIfAny(dir.path() + "/fb/score.txt");
-  run.judge_message = ReadIfAny(dir.path() + "/fb/judgemessage.txt");
-  run.team_message = ReadIfAny(dir.path() + "/fb/teammessage.txt");
+  run.judge_message = Added(dir.path() + "/fb/judgemessage.txt", kEarlierJudgeMessage);
+  run.team_message = Added(dir.path() + "/fb/teammessage.txt", kEarlierTeamMessage);
   return run;
 }
 
@@ -687,15 +707,22 @@ TEST(JudgeKattisTest, FlagsAndFeedbackDirectory) {
     EXPECT_EQ(run.process.exit_status, 1);
     EXPECT_EQ(run.process.err, "The feedback directory missing/ is not a directory\n");
   }
-  for (const char* blocked : {"score.txt", "teammessage.txt", "judgemessage.txt"}) {
-    // A feedback file cannot be created: the verdict must not stand.
+  for (const std::string blocked : {"score.txt", "teammessage.txt", "judgemessage.txt"}) {
+    // A feedback file cannot be created: the verdict must not stand, and the
+    // fault is added to the judge message when that can be written.
     auto dir = fresh();
     KattisRun run;
     std::filesystem::create_directories(dir->path() + "/fb/" + blocked);
+    if (blocked != "judgemessage.txt") dir->Write("fb/judgemessage.txt", kEarlierJudgeMessage);
     run.process = RunProgram(kKattis, {"in.txt", "ans.txt", "fb/", "score"}, dir->path(),
                              StdinFrom(*dir, "out.txt"));
+    const std::string fault = "Cannot write fb/" + blocked + "\n";
     EXPECT_EQ(run.process.exit_status, 1) << blocked;
-    EXPECT_EQ(run.process.err, "Cannot write fb/" + std::string(blocked) + "\n") << blocked;
+    EXPECT_EQ(run.process.err, fault) << blocked;
+    if (blocked != "judgemessage.txt") {
+      EXPECT_EQ(ReadIfAny(dir->path() + "/fb/judgemessage.txt"), kEarlierJudgeMessage + fault)
+          << blocked;
+    }
   }
   {
     // With descriptor 0 closed, the input file opened first must not be
@@ -730,7 +757,8 @@ TEST(JudgeCmsTest, Arguments) {
 
 TEST(JudgesTest, HelpAndVersion) {
   // --help and --version, as the only argument, print to standard output
-  // and exit 0: the usage line first, as help2man reads it.
+  // and exit 0: the usage line first, as help2man reads it; 1 when the text
+  // cannot be written (judge_input.h).
   struct Program {
     std::string path;
     std::string name;
@@ -744,6 +772,9 @@ TEST(JudgesTest, HelpAndVersion) {
       {JUDGE_CMS_BINARY, "polygon-judge-cms"},
       {JUDGE_CMS_PASS_FAIL_BINARY, "polygon-judge-cms-pass-fail"},
   };
+  ASSERT_TRUE(std::filesystem::exists("/dev/full"));
+  ProcessOptions full;
+  full.stdout_file = "/dev/full";
   for (const Program& program : programs) {
     TempDir dir;
     const ProcessResult help = RunProgram(program.path, {"--help"}, dir.path());
@@ -756,6 +787,12 @@ TEST(JudgesTest, HelpAndVersion) {
     EXPECT_EQ(version.exit_status, 0) << program.path;
     EXPECT_EQ(version.out, VersionText(program.name)) << program.path;
     EXPECT_EQ(version.err, "") << program.path;
+    // A text that cannot be written is exit status 1, quietly.
+    for (const std::string flag : {"--help", "--version"}) {
+      const ProcessResult failed = RunProgram(program.path, {flag}, dir.path(), full);
+      EXPECT_EQ(failed.exit_status, 1) << program.path << " " << flag << " > /dev/full";
+      EXPECT_EQ(failed.err, "") << program.path << " " << flag << " > /dev/full";
+    }
   }
 }
 
