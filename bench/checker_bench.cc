@@ -16,7 +16,6 @@
 #include "checker/run.h"
 #include "checker/task_name.h"
 #include "checker/triangulation.h"
-#include "testing/row_order.h"
 #include "tools/answer_files.h"
 #include "tools/triangulations.h"
 

@@ -19,9 +19,13 @@ namespace checker {
 // no vertex go through the same formula, so the result may be negative; it is
 // computed in 64 bits and never overflows.
 inline int64_t length(int32_t n, int32_t u, int32_t v) {
-  int64_t apart = static_cast<int64_t>(u) - v;
-  if (apart < 0) apart = -apart;
-  int64_t around = static_cast<int64_t>(n) + 2 - apart;
+  // The ends in order, picked exactly as the diagonal check picks them
+  // (triangulation.cc), so that there the compiler orders them once for
+  // both; hi - lo is then exact in 32 unsigned bits.
+  const int32_t lo = u < v ? u : v;
+  const int32_t hi = u < v ? v : u;
+  const int64_t apart = static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo);
+  const int64_t around = static_cast<int64_t>(n) + 2 - apart;
   return apart < around ? apart : around;
 }
 

@@ -30,27 +30,26 @@ size_t TriangulationCheck::BytesFor(int32_t n) {
 }
 
 std::optional<Failure> TriangulationCheck::Check(int64_t k, std::span<const diag> d) {
-  const int32_t last = vertices_;
-  bool all_vertices = true;
-  // The distance limits and the vertex range as unsigned comparisons, one
-  // each. n >= 2 whenever there is a diagonal.
-  const uint32_t longest = static_cast<uint32_t>(n_) - 2;
-  const auto vertex_count = static_cast<uint32_t>(last);
+  // Every end is a vertex when the lowest is at least 1 and the highest at
+  // most the last: two running extremes instead of a test per end.
+  int32_t lowest = 1;
+  int32_t highest = vertices_;
+  Interval* const intervals = intervals_.data();
   for (size_t i = 0; i < d.size(); ++i) {
     // The order of the ends is a coin toss, so a branch on it would be
-    // mispredicted half the time; conditional moves pick them instead.
+    // mispredicted half the time; conditional moves pick them instead. They
+    // are picked exactly as length() picks them, so that the compiler picks
+    // them once for both.
     const int32_t u = d[i].u;
     const int32_t v = d[i].v;
     const int32_t lo = u < v ? u : v;
     const int32_t hi = u < v ? v : u;
-    // length(n, u, v) <= 1 exactly when the ends are less than 2 or more
-    // than n apart; hi - lo is exact in 32 unsigned bits.
-    const uint32_t apart = static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo);
-    if (apart - 2 > longest) return IncorrectDiagonal(k, static_cast<int64_t>(i + 1), d[i]);
-    intervals_[i] = {lo, hi};
-    all_vertices &= (static_cast<uint32_t>(lo) - 1 < vertex_count) &
-                    (static_cast<uint32_t>(hi) - 1 < vertex_count);
+    if (length(n_, u, v) < 2) return IncorrectDiagonal(k, static_cast<int64_t>(i + 1), d[i]);
+    intervals[i] = {lo, hi};
+    lowest = lo < lowest ? lo : lowest;
+    highest = hi > highest ? hi : highest;
   }
+  const bool all_vertices = lowest >= 1 && highest <= vertices_;
   if (all_vertices && (word_sets_ ? TriangulatesWithWordSets() : TriangulatesBySorting())) {
     return std::nullopt;
   }

@@ -25,7 +25,6 @@
 #include "explain/label_layout.h"
 #include "explain/report_collector.h"
 #include "explain/svg_picture.h"
-#include "testing/row_order.h"
 #include "testing/test_support.h"
 #include "tests/explain_test_support.h"
 #include "tests/xml_tree.h"

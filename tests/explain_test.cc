@@ -27,7 +27,6 @@
 #include "explain/scan.h"
 #include "explain/solution_store.h"
 #include "explain/text_report.h"
-#include "testing/row_order.h"
 #include "testing/test_support.h"
 #include "tests/explain_test_support.h"
 #include "tools/class_enumerator.h"
