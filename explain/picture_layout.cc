@@ -161,17 +161,26 @@ class Layout {
   // The part of the picture a close-up draws in, with a little to spare.
   Box Clip() const { return view_.frame().Grown(3); }
 
-  // The straight line a-b, or in a close-up its part in view; nothing when
-  // none of it is.
+  // The straight line a-b, or in a close-up its part in the window (for the
+  // labels beside it); nothing when none of it is there.
   std::optional<std::pair<Point, Point>> Line(Point a, Point b) const {
     if (!close_up()) return std::pair(a, b);
     return ClipSegment(a, b, Clip());
   }
+  // A close-up draws a shape whole, unless the window cannot show it; a
+  // stretched one, whose lines run far past the window, cuts them to it.
   void AddLine(Stroke& stroke, Point a, Point b) const {
-    if (const auto line = Line(a, b)) {
-      stroke.points.push_back(line->first);
-      stroke.points.push_back(line->second);
-    }
+    std::optional<std::pair<Point, Point>> line = std::pair(a, b);
+    if (view_.stretched()) line = ClipSegment(a, b, Clip());
+    if (!line || !view_.Shows(BoxAt(a).Joined(BoxAt(b)))) return;
+    stroke.points.push_back(line->first);
+    stroke.points.push_back(line->second);
+  }
+  std::vector<Point> Outline(std::vector<Point> points) const {
+    Box box = BoxAt(points[0]);
+    for (Point p : points) box = box.Joined(BoxAt(p));
+    if (!view_.Shows(box)) return {};
+    return view_.stretched() ? ClipPolygon(points, Clip()) : points;
   }
   void Add(Stroke stroke) {
     if (!stroke.points.empty()) out_.strokes.push_back(std::move(stroke));
@@ -192,18 +201,14 @@ class Layout {
     if (view_.vertices() >= 3) {
       out_.shaded = !drawing_.covered();
       for (int32_t p = 1; p <= view_.vertices(); ++p) out_.area.push_back(view_.Vertex(p));
-      if (close_up()) out_.area = ClipPolygon(out_.area, Clip());
+      out_.area = Outline(std::move(out_.area));
     }
     for (const DrawnTriangle& t : drawing_.triangles) {
       const ShapeFill fill = FillOf(t.code);
       if (fill.pattern != 0) out_.patterns.push_back(fill);
-      std::vector<Point> corners = {view_.Vertex(t.p), view_.Vertex(t.q), view_.Vertex(t.r)};
-      if (close_up()) {
-        const Box box = BoxAt(corners[0]).Joined(BoxAt(corners[1])).Joined(BoxAt(corners[2]));
-        if (!view_.Shows(box)) continue;
-        corners = ClipPolygon(corners, Clip());
-        if (corners.size() < 3) continue;
-      }
+      std::vector<Point> corners =
+          Outline({view_.Vertex(t.p), view_.Vertex(t.q), view_.Vertex(t.r)});
+      if (corners.size() < 3) continue;
       out_.fills.push_back(
           {std::move(corners), fill, style_.titles ? std::optional(t.shape) : std::nullopt});
     }
@@ -266,7 +271,7 @@ class Layout {
     const Point b = view_.End(e.ends.v);
     if (!e.degenerate) {
       shape.straight = Line(a, b);
-      if (shape.straight) shape.stroke.points = {shape.straight->first, shape.straight->second};
+      if (shape.straight) AddLine(shape.stroke, a, b);
       return shape;
     }
     if (close_up() && !view_.Shows(BoxAt(a).Joined(BoxAt(b)))) return shape;
@@ -522,6 +527,7 @@ class Layout {
       return;
     }
     out_.window = view_.frame();
+    out_.cut = view_.stretched();
     out_.view_box = view_.frame();
     out_.view_box.y1 += below_;
   }

@@ -108,6 +108,7 @@ struct PictureLayout {
   std::string id;                   // names the picture's patterns, unique in the page
   Box view_box;                     // what the SVG shows
   std::optional<Box> window;        // a close-up's window, framed
+  bool cut = false;                 // the shapes are cut to the window (a stretched close-up)
   double font = 11;                 // the vertex numbers'
   bool shaded = false;              // no triangles cover part of the polygon, which is shaded
   std::vector<ShapeFill> patterns;  // the patterned fills the triangles use, each once

@@ -60,6 +60,7 @@ class PictureView {
 
   int32_t vertices() const { return vertices_; }
   bool close_up() const { return close_up_; }
+  bool stretched() const { return stretch_ > 1; }
   bool IsVertex(int32_t v) const { return v >= 1 && v <= vertices_; }
 
   // In the circle's coordinates: vertex p's angle and place, the place of

@@ -283,6 +283,19 @@ std::string SvgText(const PictureLayout& layout) {
         labels + "</g>";
   }
   if (!layout.listed.empty()) {
+    if (layout.window && !layout.cut) {
+      // The list stands below the window on white, over the shapes that
+      // reach past it and past the picture's edges, so that nothing shows
+      // through where they cut a pixel.
+      const Box paper = {layout.view_box.x0 - 2, layout.window->y1, layout.view_box.x1 + 2,
+                         layout.view_box.y1 + 2};
+      out += "<rect";
+      Attribute(out, "x", paper.x0);
+      Attribute(out, "y", paper.y0);
+      Attribute(out, "width", paper.x1 - paper.x0);
+      Attribute(out, "height", paper.y1 - paper.y0);
+      out += " fill=\"#ffffff\"/>";
+    }
     out += "<g class=\"unplaced\"";
     Attribute(out, "font-size", layout.font);
     Attribute(out, "fill", kLabelColour);
