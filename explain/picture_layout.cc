@@ -20,37 +20,15 @@ double Reach(double w, double h, Point d) {
   return w / 2 * std::fabs(d.x) + h / 2 * std::fabs(d.y);
 }
 
-// A label waiting for its place.
-struct LabelRequest {
-  Label::Kind kind;
-  std::string text;
-  double font;
-  bool bold;
-  std::vector<Point> candidates = {};  // in order of preference
-  std::optional<Point> leader_from =
-      std::nullopt;  // a line from here when the label is not at its first place
-  double width() const { return TextWidth(text, font, bold); }
-  double height() const { return 1.164 * font; }
-};
-
 bool Odd(const DrawnDiagonal& e) {
   return e.mark == Mark::kPlain && (e.off_polygon || e.degenerate || e.same_as != 0);
 }
 
+// The stroke of a diagonal drawn on its own, by its mark.
 Stroke::Kind KindOf(Mark mark) {
-  switch (mark) {
-    case Mark::kPlain:
-      return Stroke::Kind::kOdd;
-    case Mark::kCrossing:
-      return Stroke::Kind::kCrossing;
-    case Mark::kIncorrect:
-      return Stroke::Kind::kIncorrect;
-    case Mark::kLeftover:
-      return Stroke::Kind::kLeftover;
-    case Mark::kDoubled:
-      return Stroke::Kind::kDoubled;
-  }
-  return Stroke::Kind::kOdd;
+  using K = Stroke::Kind;
+  constexpr K kinds[] = {K::kOdd, K::kCrossing, K::kIncorrect, K::kLeftover, K::kDoubled};
+  return kinds[static_cast<size_t>(mark)];
 }
 
 // True when an earlier copy of e's diagonal already carries the label of
@@ -123,17 +101,104 @@ std::vector<Point> BesideLine(Point a, Point b, double w, double h, std::optiona
 }
 
 // A diagonal drawn on its own, and what its label needs: the straight piece
-// in view to put the label beside, or the point inside a loop or a curve.
+// in the window to put the label beside, or the point inside a loop or a
+// curve.
 struct Shape {
-  Stroke stroke;  // no points when nothing of it is in view
-  std::optional<std::pair<Point, Point>> straight;
-  std::optional<Point> bow;
-  Point inward;  // from the bow, into the polygon
+  Stroke stroke;  // no points when nothing of it is drawn
+  std::optional<std::pair<Point, Point>> straight = std::nullopt;
+  std::optional<Point> bow = std::nullopt;
+  Point inward = {};  // from the bow, into the polygon
 };
 
-// The layout of one picture, worked out in four steps, each from what the
-// steps before gave: the shapes (fills and lines), the labels asked for and
-// what they must not cover, their places, and the box the picture shows.
+Shape ShapeOf(const DrawnDiagonal& e, const PictureView& view, double radius) {
+  Shape shape{{KindOf(e.mark)}};
+  shape.stroke.off_polygon = e.off_polygon;
+  const Point a = view.End(e.ends.u);
+  const Point b = view.End(e.ends.v);
+  if (!e.degenerate) {
+    shape.straight = view.InWindow(a, b);
+    if (const auto line = view.Drawn(a, b); line && shape.straight) {
+      shape.stroke.points = {line->first, line->second};
+    }
+    return shape;
+  }
+  if (!view.Shows(BoxAt(a).Joined(BoxAt(b)))) return shape;
+  if (e.ends.u == e.ends.v) {
+    // A small loop inside the polygon through the vertex.
+    const double r = std::clamp(0.08 * radius, 6.0, 12.0);
+    shape.inward = -1 * view.Outward(view.Angle(e.ends.u));
+    shape.bow = a + 2 * r * shape.inward;
+    shape.stroke.form = Form::kLoop;
+    shape.stroke.points = {a, *shape.bow};
+    shape.stroke.radius = r;
+    return shape;
+  }
+  // Neighbours: a curve bowing inwards, so that it does not hide the side.
+  const Point mid = 0.5 * (a + b);
+  shape.inward = -1 * Unit(view.Outward(view.Angle(e.ends.u)) + view.Outward(view.Angle(e.ends.v)));
+  const double bow = std::max(14.0, 0.2 * radius);
+  shape.stroke.form = Form::kCurve;
+  shape.stroke.points = {a, mid + 2 * bow * shape.inward, b};
+  shape.bow = mid + bow * shape.inward;
+  return shape;
+}
+
+// Places for the label of a diagonal drawn on its own, w x h: beside its
+// straight piece, or inside its loop or curve, clear of the vertex numbers.
+// `crossing` is the crossing point, for one of the crossing pair.
+std::vector<Point> MarkLabelPlaces(const Shape& shape, double w, double h,
+                                   std::optional<Point> crossing) {
+  if (shape.straight)
+    return BesideLine(shape.straight->first, shape.straight->second, w, h, crossing);
+  std::vector<Point> places;
+  for (double k = 0; k < 5 && shape.bow; ++k) {
+    places.push_back(*shape.bow + (Reach(w, h, shape.inward) + 4 + k * (h + 2)) * shape.inward);
+  }
+  return places;
+}
+
+// The lines of the list of `texts`, which found no place, below `area`.
+std::vector<Label> ListBelow(const std::vector<std::string>& texts, const Box& area, double font) {
+  std::vector<std::string> lines = {"no room for:"};
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::string word = texts[i] + (i + 1 < texts.size() ? ";" : "");
+    if (TextWidth(lines.back() + " " + word, font, false) > area.x1 - area.x0 - 8) {
+      lines.push_back(word);
+    } else {
+      lines.back() += " " + word;
+    }
+  }
+  std::vector<Label> listed;
+  double y = area.y1 + 0.9 * font;
+  for (std::string& line : lines) {
+    const Box box = {area.x0 + 4, y - 0.578 * font, area.x0 + 4 + TextWidth(line, font, false),
+                     y + 0.586 * font};
+    listed.push_back({Label::Kind::kVertex, std::move(line), {box.x0, y}, box, font, false});
+    y += 1.3 * font;
+  }
+  return listed;
+}
+
+// Where the crossing pair crosses in the picture. (With an end that is no
+// vertex, the lines drawn need not meet.) Worked out in the circle's
+// coordinates, where a stretched close-up's numbers are still small.
+std::optional<Point> CrossingPoint(const Drawing& drawing, const PictureView& view) {
+  std::vector<Point> ends;
+  for (const DrawnDiagonal& e : drawing.diagonals) {
+    if (e.mark != Mark::kCrossing) continue;
+    ends.push_back(view.EndOnCircle(e.ends.u));
+    ends.push_back(view.EndOnCircle(e.ends.v));
+  }
+  if (ends.size() != 4) return std::nullopt;
+  const std::optional<Point> x = Intersection(ends[0], ends[1], ends[2], ends[3]);
+  if (!x) return std::nullopt;
+  return view.Map(*x);
+}
+
+// The layout of one picture, in four steps, each from what the steps before
+// gave: the shapes (the fills, then the lines in drawing order), the labels
+// asked for with what they must not cover, their places, and the box the
+// picture shows.
 class Layout {
  public:
   Layout(const Drawing& drawing, const PictureStyle& style)
@@ -148,39 +213,26 @@ class Layout {
     out_.font = style_.font;
     Fills();
     PlainLines();
-    const std::vector<int32_t> forced = MarkedDiagonals();
-    OffEnds();
-    VertexNumbers(forced);
+    const Marked marked = MarkedDiagonals();
+    OffEnds(marked.off_values);
+    VertexNumbers(marked.ends);
     PlaceLabels();
-    Frame();
     return std::move(out_);
   }
 
  private:
-  bool close_up() const { return view_.close_up(); }
-  // The part of the picture a close-up draws in, with a little to spare.
-  Box Clip() const { return view_.frame().Grown(3); }
+  // What the marked diagonals ask of the numbers: the vertices whose numbers
+  // must show, and the numbers at their ends that are no vertex, ascending.
+  struct Marked {
+    std::vector<int32_t> ends;
+    std::vector<int32_t> off_values;
+  };
 
-  // The straight line a-b, or in a close-up its part in the window (for the
-  // labels beside it); nothing when none of it is there.
-  std::optional<std::pair<Point, Point>> Line(Point a, Point b) const {
-    if (!close_up()) return std::pair(a, b);
-    return ClipSegment(a, b, Clip());
-  }
-  // A close-up draws a shape whole, unless the window cannot show it; a
-  // stretched one, whose lines run far past the window, cuts them to it.
   void AddLine(Stroke& stroke, Point a, Point b) const {
-    std::optional<std::pair<Point, Point>> line = std::pair(a, b);
-    if (view_.stretched()) line = ClipSegment(a, b, Clip());
-    if (!line || !view_.Shows(BoxAt(a).Joined(BoxAt(b)))) return;
-    stroke.points.push_back(line->first);
-    stroke.points.push_back(line->second);
-  }
-  std::vector<Point> Outline(std::vector<Point> points) const {
-    Box box = BoxAt(points[0]);
-    for (Point p : points) box = box.Joined(BoxAt(p));
-    if (!view_.Shows(box)) return {};
-    return view_.stretched() ? ClipPolygon(points, Clip()) : points;
+    if (const auto line = view_.Drawn(a, b)) {
+      stroke.points.push_back(line->first);
+      stroke.points.push_back(line->second);
+    }
   }
   void Add(Stroke stroke) {
     if (!stroke.points.empty()) out_.strokes.push_back(std::move(stroke));
@@ -191,32 +243,26 @@ class Layout {
     extent_ = extent_.Joined(box);
   }
 
-  ShapeFill FillOf(uint16_t code) const {
-    static const ShapeFills by_code;
-    return (style_.fills ? *style_.fills : by_code).Of(code);
-  }
-
   // The polygon's area, white or shaded, and the triangles in their fills.
   void Fills() {
+    static const ShapeFills by_code;
+    const ShapeFills& fills = style_.fills ? *style_.fills : by_code;
     if (view_.vertices() >= 3) {
       out_.shaded = !drawing_.covered();
       for (int32_t p = 1; p <= view_.vertices(); ++p) out_.area.push_back(view_.Vertex(p));
-      out_.area = Outline(std::move(out_.area));
+      out_.area = view_.Drawn(std::move(out_.area));
     }
     for (const DrawnTriangle& t : drawing_.triangles) {
-      const ShapeFill fill = FillOf(t.code);
+      const ShapeFill fill = fills.Of(t.code);
       if (fill.pattern != 0) out_.patterns.push_back(fill);
       std::vector<Point> corners =
-          Outline({view_.Vertex(t.p), view_.Vertex(t.q), view_.Vertex(t.r)});
+          view_.Drawn({view_.Vertex(t.p), view_.Vertex(t.q), view_.Vertex(t.r)});
       if (corners.size() < 3) continue;
       out_.fills.push_back(
           {std::move(corners), fill, style_.titles ? std::optional(t.shape) : std::nullopt});
     }
-    auto key = [](ShapeFill f) { return std::pair(f.colour, f.pattern); };
-    std::sort(out_.patterns.begin(), out_.patterns.end(),
-              [&](ShapeFill a, ShapeFill b) { return key(a) < key(b); });
-    out_.patterns.erase(std::unique(out_.patterns.begin(), out_.patterns.end(),
-                                    [&](ShapeFill a, ShapeFill b) { return key(a) == key(b); }),
+    std::sort(out_.patterns.begin(), out_.patterns.end());
+    out_.patterns.erase(std::unique(out_.patterns.begin(), out_.patterns.end()),
                         out_.patterns.end());
   }
 
@@ -229,12 +275,8 @@ class Layout {
     // colours still show between them; in the close-up of a part no
     // triangle covers, all but that part's edges fade.
     const double crowd = view_.vertices() / style_.zoom;
-    out_.plain_width = std::clamp(60.0 / crowd, 0.2, 1.5);
-    out_.plain_opacity = std::clamp(80.0 / crowd, 0.25, 1.0);
-    if (style_.fade_plain) {
-      out_.plain_width = std::min(out_.plain_width, 0.8);
-      out_.plain_opacity = std::min(out_.plain_opacity, 0.2);
-    }
+    out_.plain_width = std::clamp(60.0 / crowd, 0.2, style_.fade_plain ? 0.8 : 1.5);
+    out_.plain_opacity = style_.fade_plain ? 0.2 : std::clamp(80.0 / crowd, 0.25, 1.0);
     Stroke plain{Stroke::Kind::kDiagonals};
     for (const DrawnDiagonal& e : drawing_.diagonals) {
       if (e.mark == Mark::kPlain && !Odd(e)) {
@@ -245,7 +287,7 @@ class Layout {
 
     const int32_t vertices = view_.vertices();
     Stroke sides{Stroke::Kind::kSides};
-    if (vertices >= 3 && !close_up()) {
+    if (vertices >= 3 && !view_.close_up()) {
       sides.form = Form::kRing;
       for (int32_t p = 1; p <= vertices; ++p) sides.points.push_back(view_.Vertex(p));
     } else if (vertices >= 2) {
@@ -263,76 +305,24 @@ class Layout {
     Add(std::move(uncovered));
   }
 
-  Shape ShapeOf(const DrawnDiagonal& e) const {
-    Shape shape;
-    shape.stroke = {KindOf(e.mark)};
-    shape.stroke.off_polygon = e.off_polygon;
-    const Point a = view_.End(e.ends.u);
-    const Point b = view_.End(e.ends.v);
-    if (!e.degenerate) {
-      shape.straight = Line(a, b);
-      if (shape.straight) AddLine(shape.stroke, a, b);
-      return shape;
-    }
-    if (close_up() && !view_.Shows(BoxAt(a).Joined(BoxAt(b)))) return shape;
-    if (e.ends.u == e.ends.v) {
-      // A small loop inside the polygon through the vertex.
-      const double r = std::clamp(0.08 * style_.radius, 6.0, 12.0);
-      shape.inward = -1 * view_.Outward(view_.Angle(e.ends.u));
-      shape.bow = a + 2 * r * shape.inward;
-      shape.stroke.form = Form::kLoop;
-      shape.stroke.points = {a, *shape.bow};
-      shape.stroke.radius = r;
-      return shape;
-    }
-    // Neighbours: a curve bowing inwards, so that it does not hide the side.
-    const Point mid = 0.5 * (a + b);
-    shape.inward =
-        -1 * Unit(view_.Outward(view_.Angle(e.ends.u)) + view_.Outward(view_.Angle(e.ends.v)));
-    const double bow = std::max(14.0, 0.2 * style_.radius);
-    shape.stroke.form = Form::kCurve;
-    shape.stroke.points = {a, mid + 2 * bow * shape.inward, b};
-    shape.bow = mid + bow * shape.inward;
-    return shape;
-  }
-
-  // Where the crossing pair crosses in the picture. (With an end that is no
-  // vertex, the lines drawn need not meet.) Worked out in the circle's
-  // coordinates, where a stretched close-up's numbers are still small.
-  std::optional<Point> CrossingPoint() const {
-    std::vector<Point> ends;
-    for (const DrawnDiagonal& e : drawing_.diagonals) {
-      if (e.mark != Mark::kCrossing) continue;
-      ends.push_back(view_.EndOnCircle(e.ends.u));
-      ends.push_back(view_.EndOnCircle(e.ends.v));
-    }
-    if (ends.size() != 4) return std::nullopt;
-    const std::optional<Point> x = Intersection(ends[0], ends[1], ends[2], ends[3]);
-    if (!x) return std::nullopt;
-    return view_.Map(*x);
-  }
-
   // Odd diagonals that are not what failed, then the marked ones on top, and
-  // the ring where the crossing pair crosses. Returns the vertices whose
-  // numbers must show: the ends of what is labelled.
-  std::vector<int32_t> MarkedDiagonals() {
-    const std::optional<Point> crossing = CrossingPoint();
-    std::vector<int32_t> forced;
+  // the ring where the crossing pair crosses.
+  Marked MarkedDiagonals() {
+    const std::optional<Point> crossing = CrossingPoint(drawing_, view_);
+    Marked marked;
     size_t odd_labels = 0;
     for (int pass = 0; pass < 2; ++pass) {
       for (const DrawnDiagonal& e : drawing_.diagonals) {
         const bool odd = Odd(e);
         if (pass == 0 ? !odd : e.mark == Mark::kPlain) continue;
-        Shape shape = ShapeOf(e);
+        Shape shape = ShapeOf(e, view_, style_.radius);
         if (!odd && shape.straight) KeepClear(shape.straight->first, shape.straight->second);
-        for (int32_t v : {e.ends.u, e.ends.v}) {
-          if (e.mark != Mark::kPlain && !view_.IsVertex(v)) marked_off_.push_back(v);
-        }
         const bool named =
             style_.label_marks && (e.mark == Mark::kCrossing || e.mark == Mark::kIncorrect ||
                                    (e.mark == Mark::kDoubled && !Labelled(drawing_, e)));
         for (int32_t v : {e.ends.u, e.ends.v}) {
-          if (named && view_.IsVertex(v)) forced.push_back(v);
+          if (named && view_.IsVertex(v)) marked.ends.push_back(v);
+          if (e.mark != Mark::kPlain && !view_.IsVertex(v)) marked.off_values.push_back(v);
         }
         const bool labelled = named || (odd && !Labelled(drawing_, e) && odd_labels++ < 12);
         if (labelled && !shape.stroke.points.empty()) {
@@ -341,12 +331,12 @@ class Layout {
         Add(std::move(shape.stroke));
       }
     }
-    std::sort(marked_off_.begin(), marked_off_.end());
+    std::sort(marked.off_values.begin(), marked.off_values.end());
     if (crossing) {
       Add({Stroke::Kind::kCrossingPoint, Form::kCircle, {*crossing}, 7});
       Occupy(BoxAt(*crossing).Grown(8.5));
     }
-    return forced;
+    return marked;
   }
 
   void AskMarkLabel(const DrawnDiagonal& e, const Shape& shape, bool odd,
@@ -355,19 +345,8 @@ class Layout {
                          : e.mark == Mark::kCrossing ? Label::Kind::kCrossing
                                                      : Label::Kind::kMark,
                          MarkText(drawing_, e), style_.font + 1, true};
-    const double w = request.width();
-    const double h = request.height();
-    if (shape.straight) {
-      request.candidates =
-          BesideLine(shape.straight->first, shape.straight->second, w, h, crossing);
-    } else if (shape.bow) {
-      // Inside the loop or the curve's bow, clear of the vertex numbers.
-      for (double k = 0; k < 5; ++k) {
-        const double off = Reach(w, h, shape.inward) + 4 + k * (h + 2);
-        request.candidates.push_back(*shape.bow + off * shape.inward);
-      }
-    }
-    requests_.push_back(std::move(request));
+    request.places = MarkLabelPlaces(shape, request.width(), request.height(), crossing);
+    placer_.Ask(std::move(request));
   }
 
   // Points along a marked line, every few px, that labels must not cover:
@@ -382,40 +361,39 @@ class Layout {
   }
 
   // Ends that are no vertex: a cross and the number, in the warning colour
-  // when they belong to a marked diagonal.
-  void OffEnds() {
+  // when they belong to a marked diagonal (`marked`, ascending).
+  void OffEnds(const std::vector<int32_t>& marked) {
     const size_t count = drawing_.off_values.size();
     for (size_t i = 0; i < count; ++i) {
       const int32_t value = drawing_.off_values[i];
       const Point p = view_.Off(i);
-      if (close_up() && !view_.frame().Contains(p)) continue;
+      if (view_.close_up() && !view_.frame().Contains(p)) continue;
       const double r = 4;
-      const bool marked = std::binary_search(marked_off_.begin(), marked_off_.end(), value);
-      Add({marked ? Stroke::Kind::kMarkedOffEnd : Stroke::Kind::kOffEnd,
+      const bool is_marked = std::binary_search(marked.begin(), marked.end(), value);
+      Add({is_marked ? Stroke::Kind::kMarkedOffEnd : Stroke::Kind::kOffEnd,
            Form::kPieces,
            {p - Point{r, r}, p + Point{r, r}, p + Point{-r, r}, p + Point{r, -r}}});
       Occupy(BoxAt(p).Grown(r + 1));
 
-      LabelRequest request{marked ? Label::Kind::kMarkedOff : Label::Kind::kOff,
+      LabelRequest request{is_marked ? Label::Kind::kMarkedOff : Label::Kind::kOff,
                            std::to_string(value), style_.font, true};
       if (count <= 4) request.text += " (no vertex)";
       request.leader_from = p;
       const Point out = Unit(view_.OffOnCircle(i));
-      const Point tangent = Normal(out);
       const double w = request.width();
-      const double h = request.height();
+      const double reach = Reach(w, request.height(), out);
       for (double k = 0; k < 5; ++k) {
-        const double off = Reach(w, h, out) + 6 + k * (Reach(w, h, out) * 2 + 2);
         for (double side : {0.0, 1.0, -1.0}) {
-          request.candidates.push_back(p + off * out + side * (w / 2 + 4) * tangent);
+          request.places.push_back(p + (reach + 6 + k * (reach * 2 + 2)) * out +
+                                   side * (w / 2 + 4) * Normal(out));
         }
       }
-      requests_.push_back(std::move(request));
+      placer_.Ask(std::move(request));
     }
   }
 
   // Vertex numbers, thinned out where they would crowd, and the vertices'
-  // dots. The numbers of `forced` vertices are always asked for, and so are
+  // dots. The numbers of the marked ends are always asked for, and so are
   // the corners of a small part that too few triangles leave.
   void VertexNumbers(std::vector<int32_t> forced) {
     const int32_t vertices = view_.vertices();
@@ -436,7 +414,7 @@ class Layout {
       const bool is_forced = std::binary_search(forced.begin(), forced.end(), p);
       const bool labelled = std::binary_search(shown.begin(), shown.end(), p);
       const Point v = view_.Vertex(p);
-      if (close_up() && !view_.frame().Contains(v)) continue;
+      if (view_.close_up() && !view_.frame().Contains(v)) continue;
       if (every_dot || labelled) out_.dots.push_back({v, every_dot ? 2.0 : 1.5});
       if (is_forced) Occupy(BoxAt(v).Grown(2.5));
       if (!labelled) continue;
@@ -446,100 +424,51 @@ class Layout {
       const double h = request.height();
       // Straight out from the circle; for a marked end also turned to either
       // side, and farther out.
-      const double angle = view_.Angle(p);
       for (double k = 0; k < (is_forced ? 6 : 1); ++k) {
         for (double turn : {0.0, 0.6, -0.6, 1.2, -1.2}) {
-          const Point out = view_.Outward(angle + turn);
-          const double first = 4 + Reach(w, h, out);
-          request.candidates.push_back(v + (first + k * (2 * Reach(w, h, out) + 1)) * out);
+          const Point out = view_.Outward(view_.Angle(p) + turn);
+          request.places.push_back(v +
+                                   (4 + Reach(w, h, out) + k * (2 * Reach(w, h, out) + 1)) * out);
           if (!is_forced) break;
         }
       }
       request.leader_from = v;
-      requests_.push_back(std::move(request));
+      placer_.Ask(std::move(request));
     }
   }
 
-  // Every label asked for, in order of importance, each at the first of its
-  // places that is free, with a line from what it names when that is not
-  // its first; then those with no place, listed below the picture.
+  // The labels in their places, the lines to those that moved away from
+  // what they name, the list of those with no place, and the box the
+  // picture shows: all it holds, or a close-up's window and the list below.
   void PlaceLabels() {
-    std::stable_sort(requests_.begin(), requests_.end(),
-                     [](const LabelRequest& a, const LabelRequest& b) { return a.kind < b.kind; });
+    LabelPlacer::Placed placed = placer_.PlaceAll();
     Stroke leaders{Stroke::Kind::kLeaders};
-    std::vector<std::string> unplaced;
-    for (const LabelRequest& request : requests_) {
-      const std::optional<size_t> at =
-          placer_.Place(request.candidates, request.text, request.font, request.bold);
-      if (!at) {
-        if (request.kind != Label::Kind::kVertex) unplaced.push_back(request.text);
-        continue;
-      }
-      const Point p = request.candidates[*at];
-      const Box box = LabelBox(p, request.text, request.font, request.bold);
-      extent_ = extent_.Joined(box.Grown(2));
-      if (*at > 0 && request.leader_from) {
-        const Point from = *request.leader_from;
-        const Point to = {std::clamp(from.x, box.x0, box.x1), std::clamp(from.y, box.y0, box.y1)};
-        if (Length(to - from) > 4) {
-          leaders.points.push_back(from + 3 * Unit(to - from));
-          leaders.points.push_back(to);
-        }
-      }
-      out_.labels.push_back({request.kind, request.text, p, box, request.font, request.bold});
-    }
+    for (const auto& [from, to] : placed.leaders)
+      leaders.points.insert(leaders.points.end(), {from, to});
     Add(std::move(leaders));
-    List(unplaced);
-  }
-
-  // What found no place, in lines below the picture.
-  void List(const std::vector<std::string>& texts) {
-    if (texts.empty()) return;
-    const Box& area = close_up() ? view_.frame() : extent_;
-    const double width = area.x1 - area.x0 - 8;
-    const double font = style_.font;
-    std::vector<std::string> lines = {"no room for:"};
-    for (size_t i = 0; i < texts.size(); ++i) {
-      const std::string word = texts[i] + (i + 1 < texts.size() ? ";" : "");
-      if (TextWidth(lines.back() + " " + word, font, false) > width) {
-        lines.push_back(word);
-      } else {
-        lines.back() += " " + word;
-      }
+    for (const Label& label : placed.labels) extent_ = extent_.Joined(label.box.Grown(2));
+    out_.labels = std::move(placed.labels);
+    const Box area = view_.close_up() ? view_.frame() : extent_;
+    if (!placed.unplaced.empty()) out_.listed = ListBelow(placed.unplaced, area, style_.font);
+    for (const Label& line : out_.listed) {
+      extent_ = extent_.Joined(
+          {area.x0, line.at.y - 0.6 * style_.font, area.x1 - 4, line.at.y + 0.6 * style_.font});
     }
-    double y = area.y1 + 0.9 * font;
-    for (std::string& line : lines) {
-      const Point at = {area.x0 + 4, y};
-      const double w = TextWidth(line, font, false);
-      const Box box = {at.x, y - 0.578 * font, at.x + w, y + 0.586 * font};
-      out_.listed.push_back({Label::Kind::kVertex, std::move(line), at, box, font, false});
-      extent_ = extent_.Joined({area.x0, y - 0.6 * font, area.x0 + 4 + width, y + 0.6 * font});
-      y += 1.3 * font;
-    }
-    below_ = y - 0.7 * font - area.y1;
-  }
-
-  // The box the picture shows: all it holds, or a close-up's window and the
-  // list below it.
-  void Frame() {
-    if (!close_up()) {
+    if (!view_.close_up()) {
       out_.view_box = extent_.Grown(2);
       return;
     }
     out_.window = view_.frame();
     out_.cut = view_.stretched();
     out_.view_box = view_.frame();
-    out_.view_box.y1 += below_;
+    if (!out_.listed.empty()) out_.view_box.y1 = out_.listed.back().at.y + 0.6 * style_.font;
   }
 
   const Drawing& drawing_;
   const PictureStyle& style_;
   const PictureView view_;
   LabelPlacer placer_;
-  Box extent_;                       // what the picture must hold
-  std::vector<int32_t> marked_off_;  // numbers that are no vertex, at marked diagonals
-  std::vector<LabelRequest> requests_;
-  double below_ = 0;  // the height of the list below a close-up
+  Box extent_;  // what the picture must hold
   PictureLayout out_;
 };
 

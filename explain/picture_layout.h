@@ -20,8 +20,8 @@
 // No label covers another, nor a mark's ring or cross (LabelPlacer): each
 // goes to the first free place of a few near what it names, in order of
 // importance (Label::Kind), and among labels of one kind in the order they
-// are asked for (the vertex numbers ascending). The other vertex numbers
-// thin out where there is no room. A full view grows to hold its labels; a
+// are asked for (the vertex numbers ascending). The vertex numbers that are
+// not marked ends thin out where there is no room. A full view grows to hold its labels; a
 // label with no free place in a close-up's window is listed below it.
 //
 // A close-up is the same drawing, laid out larger, under the viewBox of its
@@ -41,6 +41,7 @@
 #include "checker/records.h"
 #include "explain/colours.h"
 #include "explain/drawing.h"
+#include "explain/label_layout.h"
 #include "explain/picture_view.h"
 #include "explain/plane.h"
 
@@ -82,26 +83,6 @@ struct Fill {
   std::vector<Point> corners;
   ShapeFill fill;
   std::optional<triangle> title;
-};
-
-struct Label {
-  // What it names, in order of importance: the earlier kinds are placed
-  // first.
-  enum class Kind {
-    kMarkedEnd,  // the number of a marked diagonal's end
-    kCrossing,   // the crossing pair's numbers
-    kMark,       // the incorrect or doubled diagonal's label
-    kMarkedOff,  // a number that is no vertex, at a marked diagonal
-    kOdd,        // an odd diagonal that is not what failed
-    kOff,        // another number that is no vertex
-    kVertex,     // another vertex number: left out when there is no room
-  };
-  Kind kind;
-  std::string text;
-  Point at;  // the centre; for a line of the list below a close-up, the left end
-  Box box;   // as the browser lays the text out (LabelBox)
-  double font;
-  bool bold;
 };
 
 struct PictureLayout {

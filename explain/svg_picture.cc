@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <string_view>
 
 #include "explain/colours.h"
@@ -47,82 +48,57 @@ void Attribute(std::string& out, const char* name, double value) {
   out += '"';
 }
 
-// How a stroke looks.
+// How each kind of stroke looks, in the order of Stroke::Kind. The plain
+// diagonals' width comes from the layout.
 struct Look {
   const char* name;  // its class
   std::string_view colour;
-  std::string width;
-  std::string_view dashes = "";
-  bool round = true;  // its caps, or for a ring its joins
-  bool open = true;   // no fill
+  const char* width;
+  std::string_view dashes;
+  bool round;  // its caps, or for a ring its joins
+  bool open;   // no fill
 };
-
-Look LookOf(const Stroke& stroke, const PictureLayout& layout) {
-  const std::string_view red = kWarningColour;
-  switch (stroke.kind) {
-    case Kind::kDiagonals: {
-      Look look{"diagonals", kDiagonalColour, "", "", false};
-      Append(look.width, layout.plain_width);
-      return look;
-    }
-    case Kind::kSides:
-      return {"sides", kSideColour, "1.6"};
-    case Kind::kUncovered:
-      return {"uncovered", red, "2.4"};
-    case Kind::kOdd:
-      return {"odd", kOddDiagonalColour, "1.6", "5 4"};
-    case Kind::kCrossing:
-      // A diagonal to a number that is no vertex is dashed whatever it is.
-      return {"crossing", red, "3.0", stroke.off_polygon ? "7 4" : ""};
-    case Kind::kIncorrect:
-      return {"incorrect", red, "2.6", "7 4"};
-    case Kind::kLeftover:
-      return {"leftover", red, "2.2", "1.5 3.5"};
-    case Kind::kDoubled:
-      return {"doubled", red, "4.6"};
-    case Kind::kCrossingPoint:
-      return {"crossing-point", red, "2.2"};
-    case Kind::kOffEnd:
-    case Kind::kMarkedOffEnd:
-      return {"off-end", stroke.kind == Kind::kOffEnd ? kOddDiagonalColour : red, "2", "", false,
-              false};
-    case Kind::kLeaders:
-      return {"leaders", "#999999", "0.8", "", false};
-  }
-  return {"", "", "", ""};
-}
+constexpr std::string_view kRed = kWarningColour;
+constexpr Look kLooks[] = {
+    {"diagonals", kDiagonalColour, "", "", false, true},
+    {"sides", kSideColour, "1.6", "", true, true},
+    {"uncovered", kRed, "2.4", "", true, true},
+    {"odd", kOddDiagonalColour, "1.6", "5 4", true, true},
+    {"crossing", kRed, "3.0", "", true, true},
+    {"incorrect", kRed, "2.6", "7 4", true, true},
+    {"leftover", kRed, "2.2", "1.5 3.5", true, true},
+    {"doubled", kRed, "4.6", "", true, true},
+    {"crossing-point", kRed, "2.2", "", true, true},
+    {"off-end", kOddDiagonalColour, "2", "", false, false},
+    {"off-end", kRed, "2", "", false, false},
+    {"leaders", "#999999", "0.8", "", false, true},
+};
+static_assert(std::size(kLooks) == static_cast<size_t>(Kind::kLeaders) + 1);
 
 std::string PathData(const Stroke& stroke) {
   const std::vector<Point>& p = stroke.points;
   std::string d;
+  const auto to = [&](char command, Point q) {
+    d += command;
+    Append(d, q);
+  };
   switch (stroke.form) {
     case Form::kPieces:
-      for (size_t i = 0; i + 1 < p.size(); i += 2) {
-        d += 'M';
-        Append(d, p[i]);
-        d += 'L';
-        Append(d, p[i + 1]);
-      }
+      for (size_t i = 0; i + 1 < p.size(); i += 2) to('M', p[i]), to('L', p[i + 1]);
       break;
     case Form::kLoop:
-      d += 'M';
-      Append(d, p[0]);
-      for (Point to : {p[1], p[0]}) {
+      to('M', p[0]);
+      for (Point q : {p[1], p[0]}) {
         d += 'A';
         Append(d, stroke.radius);
         d += ',';
         Append(d, stroke.radius);
         d += " 0 1 1 ";
-        Append(d, to);
+        Append(d, q);
       }
       break;
     case Form::kCurve:
-      d += 'M';
-      Append(d, p[0]);
-      d += 'Q';
-      Append(d, p[1]);
-      d += ' ';
-      Append(d, p[2]);
+      to('M', p[0]), to('Q', p[1]), to(' ', p[2]);
       break;
     case Form::kRing:
     case Form::kCircle:
@@ -132,7 +108,12 @@ std::string PathData(const Stroke& stroke) {
 }
 
 void WriteStroke(std::string& out, const Stroke& stroke, const PictureLayout& layout) {
-  const Look look = LookOf(stroke, layout);
+  const Look& look = kLooks[static_cast<size_t>(stroke.kind)];
+  std::string width = look.width;
+  if (stroke.kind == Kind::kDiagonals) Append(width, layout.plain_width);
+  // A diagonal to a number that is no vertex is dashed whatever it is.
+  const std::string_view dashes =
+      stroke.kind == Kind::kCrossing && stroke.off_polygon ? "7 4" : look.dashes;
   if (stroke.form == Form::kCircle) {
     char r[32];
     const auto end = std::to_chars(r, r + sizeof r, stroke.radius).ptr;
@@ -143,7 +124,7 @@ void WriteStroke(std::string& out, const Stroke& stroke, const PictureLayout& la
     Attribute(out, "r", std::string_view(r, static_cast<size_t>(end - r)));
     Attribute(out, "fill", "none");
     Attribute(out, "stroke", look.colour);
-    Attribute(out, "stroke-width", look.width);
+    Attribute(out, "stroke-width", width);
     out += "/>";
     return;
   }
@@ -154,11 +135,11 @@ void WriteStroke(std::string& out, const Stroke& stroke, const PictureLayout& la
   Attribute(out, "class", look.name);
   Attribute(out, ring ? "points" : "d", ring ? points : PathData(stroke));
   Attribute(out, "stroke", look.colour);
-  Attribute(out, "stroke-width", look.width);
+  Attribute(out, "stroke-width", width);
   if (stroke.kind == Kind::kDiagonals && layout.plain_opacity < 1.0) {
     Attribute(out, "stroke-opacity", layout.plain_opacity);
   }
-  if (!look.dashes.empty()) Attribute(out, "stroke-dasharray", look.dashes);
+  if (!dashes.empty()) Attribute(out, "stroke-dasharray", dashes);
   if (look.round) Attribute(out, ring ? "stroke-linejoin" : "stroke-linecap", "round");
   if (look.open) Attribute(out, "fill", "none");
   out += "/>";
