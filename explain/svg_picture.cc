@@ -166,8 +166,13 @@ void WriteText(std::string& out, const Label& label, bool styled) {
   out += "</text>";
 }
 
-bool IsVertexNumber(const Label& label) {
-  return label.kind == Label::Kind::kVertex || label.kind == Label::Kind::kMarkedEnd;
+// The start of a rectangle's element, at `box`.
+void WriteRect(std::string& out, const Box& box) {
+  out += "<rect";
+  Attribute(out, "x", box.x0);
+  Attribute(out, "y", box.y0);
+  Attribute(out, "width", box.x1 - box.x0);
+  Attribute(out, "height", box.y1 - box.y0);
 }
 
 std::string Header(const PictureLayout& layout) {
@@ -185,12 +190,8 @@ std::string Header(const PictureLayout& layout) {
   Append(out, box.y1 - box.y0);
   out += "\" font-family=\"DejaVu Sans, Arial, sans-serif\"";
   if (!layout.window) return out + '>';
-  const Box& frame = *layout.window;
-  out += " class=\"close-up\"><rect";
-  Attribute(out, "x", frame.x0);
-  Attribute(out, "y", frame.y0);
-  Attribute(out, "width", frame.x1 - frame.x0);
-  Attribute(out, "height", frame.y1 - frame.y0);
+  out += " class=\"close-up\">";
+  WriteRect(out, *layout.window);
   out += " fill=\"#ffffff\" stroke=\"#999999\"/>";
   return out;
 }
@@ -211,10 +212,8 @@ std::string Definitions(const PictureLayout& layout) {
   return defs.empty() ? defs : "<defs>" + defs + "</defs>";
 }
 
-}  // namespace
-
-std::string SvgText(const PictureLayout& layout) {
-  std::string out = Header(layout) + Definitions(layout);
+// The polygon's area, and the triangles in their fills.
+void WriteFills(std::string& out, const PictureLayout& layout) {
   if (!layout.area.empty()) {
     out += "<polygon class=\"polygon\" points=\"";
     Append(out, layout.area);
@@ -235,8 +234,11 @@ std::string SvgText(const PictureLayout& layout) {
     }
   }
   out += "</g>";
-  for (const Stroke& stroke : layout.strokes) WriteStroke(out, stroke, layout);
+}
 
+// The vertex numbers with the dots in one group, the other labels in one
+// with a white halo, and the list of those with no place.
+void WriteLabels(std::string& out, const PictureLayout& layout) {
   out += "<g class=\"vertex-labels\"";
   Attribute(out, "fill", kLabelColour);
   Attribute(out, "font-size", layout.font);
@@ -250,11 +252,8 @@ std::string SvgText(const PictureLayout& layout) {
   }
   std::string labels;
   for (const Label& label : layout.labels) {
-    if (IsVertexNumber(label)) {
-      WriteText(out, label, false);
-    } else {
-      WriteText(labels, label, true);
-    }
+    const bool vertex = label.kind == Label::Kind::kVertex || label.kind == Label::Kind::kMarkedEnd;
+    WriteText(vertex ? out : labels, label, !vertex);
   }
   out += "</g>";
   if (!labels.empty()) {
@@ -263,27 +262,30 @@ std::string SvgText(const PictureLayout& layout) {
         "stroke-width=\"3\" paint-order=\"stroke\" stroke-linejoin=\"round\">" +
         labels + "</g>";
   }
-  if (!layout.listed.empty()) {
-    if (layout.window && !layout.cut) {
-      // The list stands below the window on white, over the shapes that
-      // reach past it and past the picture's edges, so that nothing shows
-      // through where they cut a pixel.
-      const Box paper = {layout.view_box.x0 - 2, layout.window->y1, layout.view_box.x1 + 2,
-                         layout.view_box.y1 + 2};
-      out += "<rect";
-      Attribute(out, "x", paper.x0);
-      Attribute(out, "y", paper.y0);
-      Attribute(out, "width", paper.x1 - paper.x0);
-      Attribute(out, "height", paper.y1 - paper.y0);
-      out += " fill=\"#ffffff\"/>";
-    }
-    out += "<g class=\"unplaced\"";
-    Attribute(out, "font-size", layout.font);
-    Attribute(out, "fill", kLabelColour);
-    out += '>';
-    for (const Label& line : layout.listed) WriteText(out, line, false);
-    out += "</g>";
+  if (layout.listed.empty()) return;
+  if (layout.window && !layout.cut) {
+    // The list stands below the window on white, over the shapes that reach
+    // past it and past the picture's edges, so that nothing shows through
+    // where they cut a pixel.
+    WriteRect(out, {layout.view_box.x0 - 2, layout.window->y1, layout.view_box.x1 + 2,
+                    layout.view_box.y1 + 2});
+    out += " fill=\"#ffffff\"/>";
   }
+  out += "<g class=\"unplaced\"";
+  Attribute(out, "font-size", layout.font);
+  Attribute(out, "fill", kLabelColour);
+  out += '>';
+  for (const Label& line : layout.listed) WriteText(out, line, false);
+  out += "</g>";
+}
+
+}  // namespace
+
+std::string SvgText(const PictureLayout& layout) {
+  std::string out = Header(layout) + Definitions(layout);
+  WriteFills(out, layout);
+  for (const Stroke& stroke : layout.strokes) WriteStroke(out, stroke, layout);
+  WriteLabels(out, layout);
   return out + "</svg>";
 }
 
