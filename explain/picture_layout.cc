@@ -20,6 +20,8 @@ double Reach(double w, double h, Point d) {
   return w / 2 * std::fabs(d.x) + h / 2 * std::fabs(d.y);
 }
 
+// A diagonal that is not what failed but is odd all the same: an end that is
+// no vertex, no length, or the copy of another.
 bool Odd(const DrawnDiagonal& e) {
   return e.mark == Mark::kPlain && (e.off_polygon || e.degenerate || e.same_as != 0);
 }
@@ -148,8 +150,9 @@ Shape ShapeOf(const DrawnDiagonal& e, const PictureView& view, double radius) {
 // `crossing` is the crossing point, for one of the crossing pair.
 std::vector<Point> MarkLabelPlaces(const Shape& shape, double w, double h,
                                    std::optional<Point> crossing) {
-  if (shape.straight)
+  if (shape.straight) {
     return BesideLine(shape.straight->first, shape.straight->second, w, h, crossing);
+  }
   std::vector<Point> places;
   for (double k = 0; k < 5 && shape.bow; ++k) {
     places.push_back(*shape.bow + (Reach(w, h, shape.inward) + 4 + k * (h + 2)) * shape.inward);
