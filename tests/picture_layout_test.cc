@@ -169,7 +169,8 @@ TEST(PictureLayoutTest, LinesAreTheDrawingsOwnEdgesWholeOrCutToTheWindow) {
         for (size_t i = 0; i + 1 < stroke.points.size(); i += 2, ++pieces) {
           const Point p = stroke.points[i], q = stroke.points[i + 1];
           bool on_an_edge = false;
-          for (const auto& [a, b] : edges) {
+          for (const auto& edge : edges) {
+            const Point a = edge.first, b = edge.second;
             const double tolerance = 1e-6 * std::max({1.0, Length(a), Length(b)});
             auto along = [&](Point x) { return Dot(x - a, b - a) / Dot(b - a, b - a); };
             auto off = [&](Point x) { return Length(a + along(x) * (b - a) - x); };
