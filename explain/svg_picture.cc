@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <string_view>
 
@@ -15,13 +16,29 @@ using Form = Stroke::Form;
 using Kind = Stroke::Kind;
 
 // A coordinate with one decimal: a tenth of a pixel is finer than a screen
-// shows.
+// shows. Written from the whole number of tenths, which is what to_chars
+// writes for it (and "0.0" for a value that rounds to zero from below), at a
+// fraction of the cost: the pictures are mostly numbers.
 void Append(std::string& out, double value) {
+  const double tenths = std::round(value * 10);
   char text[32];
-  const double rounded = std::round(value * 10) / 10;
-  auto [end, error] = std::to_chars(text, text + sizeof text, rounded == 0 ? 0.0 : rounded,
-                                    std::chars_format::fixed, 1);
-  out.append(text, error == std::errc() ? end : text);
+  char* const end = text + sizeof text;
+  if (!(std::fabs(tenths) < 1e15)) {
+    const auto [last, error] = std::to_chars(text, end, tenths / 10, std::chars_format::fixed, 1);
+    out.append(text, error == std::errc() ? last : text);
+    return;
+  }
+  auto rest = static_cast<int64_t>(std::fabs(tenths));
+  char* first = end;
+  *--first = static_cast<char>('0' + rest % 10);
+  *--first = '.';
+  rest /= 10;
+  do {
+    *--first = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest > 0);
+  if (tenths < 0) *--first = '-';
+  out.append(first, end);
 }
 
 void Append(std::string& out, Point p) {

@@ -1,12 +1,14 @@
 // The rules of a picture's layout, tested on its plain data (PictureLayout)
 // rather than on SVG text: what a close-up fills and draws, where its window
-// goes, and which labels get the places they compete for.
+// goes, and which labels get the places they compete for; and the numbers
+// the SVG writer makes of the layout's coordinates.
 
 #include "explain/picture_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -22,6 +24,7 @@
 #include "explain/label_layout.h"
 #include "explain/picture_view.h"
 #include "explain/plane.h"
+#include "explain/svg_picture.h"
 #include "tools/triangulations.h"
 
 namespace checker::explain {
@@ -300,6 +303,35 @@ TEST(PlaneTest, ClipSegmentKeepsThePartInTheBoxAndNoMore) {
     EXPECT_NEAR(part->first.y, c.part->first.y, 1e-9) << c.a.x << "," << c.a.y;
     EXPECT_NEAR(part->second.x, c.part->second.x, 1e-9) << c.a.x << "," << c.a.y;
     EXPECT_NEAR(part->second.y, c.part->second.y, 1e-9) << c.a.x << "," << c.a.y;
+  }
+}
+
+TEST(SvgTextTest, CoordinatesAreWrittenToTheTenth) {
+  // Against to_chars of the value rounded to a tenth, "0.0" for what rounds
+  // to zero from below: halves, binary fractions that are no tenths, the
+  // largest values written exactly and beyond, and random ones of every
+  // size.
+  std::vector<double> values = {0,     -0.0, 0.04,  -0.04,       0.05, -0.05, 0.15, 0.25,    0.35,
+                                -0.35, 9.95, 99.95, 1e14 + 0.05, 1e15, -1e15, 1e16, 123.456, -7.0};
+  std::mt19937_64 rng(11);
+  for (int i = 0; i < 2000; ++i) {
+    values.push_back(std::ldexp(std::uniform_real_distribution<double>(-1, 1)(rng), i % 60 - 10));
+  }
+  PictureLayout layout;
+  for (double v : values) layout.dots.push_back({{v, 0}, 1});
+  const std::string svg = SvgText(layout);
+  size_t at = 0;
+  for (double v : values) {
+    at = svg.find("<circle cx=\"", at);
+    ASSERT_NE(at, std::string::npos);
+    at += 12;
+    const std::string written = svg.substr(at, svg.find('"', at) - at);
+    const double rounded = std::round(v * 10) / 10;
+    char text[400];
+    const auto end = std::to_chars(text, text + sizeof text, rounded == 0 ? 0.0 : rounded,
+                                   std::chars_format::fixed, 1)
+                         .ptr;
+    EXPECT_EQ(written, std::string(text, end)) << v;
   }
 }
 
