@@ -132,13 +132,14 @@ void WriteStroke(std::string& out, const Stroke& stroke, const PictureLayout& la
   const std::string_view dashes =
       stroke.kind == Kind::kCrossing && stroke.off_polygon ? "7 4" : look.dashes;
   if (stroke.form == Form::kCircle) {
-    char r[32];
-    const auto end = std::to_chars(r, r + sizeof r, stroke.radius).ptr;
+    std::string r;  // to a tenth, and a whole number without its ".0"
+    Append(r, stroke.radius);
+    if (r.ends_with(".0")) r.resize(r.size() - 2);
     out += "<circle";
     Attribute(out, "class", look.name);
     Attribute(out, "cx", stroke.points[0].x);
     Attribute(out, "cy", stroke.points[0].y);
-    Attribute(out, "r", std::string_view(r, static_cast<size_t>(end - r)));
+    Attribute(out, "r", r);
     Attribute(out, "fill", "none");
     Attribute(out, "stroke", look.colour);
     Attribute(out, "stroke-width", width);
