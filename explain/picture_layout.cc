@@ -198,10 +198,10 @@ std::optional<Point> CrossingPoint(const Drawing& drawing, const PictureView& vi
   return view.Map(*x);
 }
 
-// The layout of one picture, in four steps, each from what the steps before
-// gave: the shapes (the fills, then the lines in drawing order), the labels
-// asked for with what they must not cover, their places, and the box the
-// picture shows.
+// The layout of one picture: the shapes in drawing order (the fills, the
+// lines, the marks), each asking for its labels and saying what they must
+// not cover; then the labels' places and the box the picture shows. What a
+// step needs of an earlier one it is handed (the marked ends, say).
 class Layout {
  public:
   Layout(const Drawing& drawing, const PictureStyle& style)
@@ -290,6 +290,7 @@ class Layout {
 
     const int32_t vertices = view_.vertices();
     Stroke sides{Stroke::Kind::kSides};
+    // A close-up writes only the sides near its window.
     if (vertices >= 3 && !view_.close_up()) {
       sides.form = Form::kRing;
       for (int32_t p = 1; p <= vertices; ++p) sides.points.push_back(view_.Vertex(p));
