@@ -54,6 +54,23 @@ set(CHECKER_SUMMARY_polygon-judge-cms-pass-fail "the checker as a pass-fail CMS 
 
 install(TARGETS ${CHECKER_PROGRAMS}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+# A stripped install (the packages') also drops the compiler's .comment
+# section, as Debian's dh_strip does: it names the compiler and nothing a
+# run needs (lintian: binary-has-unneeded-section).
+if(NOT WIN32 AND CMAKE_STRIP)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      foreach(program IN ITEMS ${CHECKER_PROGRAMS})
+        set(file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\")
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+                                --remove-section=.note \"\${file}\"
+                        RESULT_VARIABLE status)
+        if(NOT status STREQUAL \"0\")
+          message(FATAL_ERROR \"strip --remove-section=.comment failed on \${file}\")
+        endif()
+      endforeach()
+    endif()" COMPONENT programs)
+endif()
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT programs)
 # The manual beside the README, in a docs/ of its own so that the README's
 # links (docs/judges.md, ...) hold in the installed copy too. Matched when
