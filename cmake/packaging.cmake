@@ -68,6 +68,14 @@ else()
   set(CPACK_GENERATOR DEB TGZ)
 endif()
 
+# The Windows and web programs come from cross builds, whose toolchains set
+# their own compiler and linker flags: this machine's (CFLAGS, CXXFLAGS,
+# CPPFLAGS, LDFLAGS in the environment, as `dpkg-buildflags --export` sets
+# them) are not for them (mingw's linker knows no -z), so a cross build
+# starts without them. The statically linked build is native and keeps them.
+set(CHECKER_CROSS_BUILD_ENV
+  ${CMAKE_COMMAND} -E env --unset=CFLAGS --unset=CXXFLAGS --unset=CPPFLAGS --unset=LDFLAGS)
+
 # The settings that every build of the packages shares.
 set(_shared_settings
   -DCHECKER_PACKAGE_MAINTAINER=${CHECKER_PACKAGE_MAINTAINER}
@@ -97,7 +105,8 @@ if(CHECKER_PACKAGE_WINDOWS)
   ExternalProject_Add(windows_programs
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${_windows_dir}
-    CONFIGURE_COMMAND ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR> --preset windows
+    CONFIGURE_COMMAND ${CHECKER_CROSS_BUILD_ENV}
+                      ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR> --preset windows
                       ${_shared_settings}
     BUILD_COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS
                   ${CMAKE_COMMAND} --build <BINARY_DIR> --parallel 4
