@@ -75,6 +75,11 @@ endif()
 # starts without them. The statically linked build is native and keeps them.
 set(CHECKER_CROSS_BUILD_ENV
   ${CMAKE_COMMAND} -E env --unset=CFLAGS --unset=CXXFLAGS --unset=CPPFLAGS --unset=LDFLAGS)
+# Every sub-build runs its own jobs (the outer make's job server does not
+# reach it) and writes this build's dates (cmake/source_date_epoch.cmake).
+set(CHECKER_SUB_BUILD_ENV
+  ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS
+  SOURCE_DATE_EPOCH=${CHECKER_SOURCE_DATE_EPOCH})
 
 # The settings that every build of the packages shares.
 set(_shared_settings
@@ -91,9 +96,7 @@ if(CHECKER_PACKAGE_STATIC)
                       -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
                       -DCHECKER_BUILD_TESTS=OFF -DCMAKE_EXE_LINKER_FLAGS=-static
                       -DCHECKER_MANUAL_PAGES=${CHECKER_MANUAL_PAGES} ${_shared_settings}
-    # Its own four jobs: the outer make's job server does not reach it.
-    BUILD_COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS
-                  ${CMAKE_COMMAND} --build <BINARY_DIR> --parallel 4
+    BUILD_COMMAND ${CHECKER_SUB_BUILD_ENV} ${CMAKE_COMMAND} --build <BINARY_DIR> --parallel 4
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
 endif()
@@ -108,8 +111,7 @@ if(CHECKER_PACKAGE_WINDOWS)
     CONFIGURE_COMMAND ${CHECKER_CROSS_BUILD_ENV}
                       ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR> --preset windows
                       ${_shared_settings}
-    BUILD_COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS
-                  ${CMAKE_COMMAND} --build <BINARY_DIR> --parallel 4
+    BUILD_COMMAND ${CHECKER_SUB_BUILD_ENV} ${CMAKE_COMMAND} --build <BINARY_DIR> --parallel 4
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
   list(APPEND CPACK_GENERATOR ZIP)
@@ -133,6 +135,11 @@ if(CHECKER_PACKAGE_WINDOWS)
 endif()
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_per_generator.cmake)
 file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} @ONLY CONTENT [[
+# The archives' mtimes (and the .deb's ar and tar headers) are this build's
+# date, unless the packaging is asked for another.
+if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+  set(ENV{SOURCE_DATE_EPOCH} "@CHECKER_SOURCE_DATE_EPOCH@")
+endif()
 if(CPACK_GENERATOR STREQUAL "DEB")
   set(CPACK_INSTALL_CMAKE_PROJECTS "@_deb_projects@")
 elseif(CPACK_GENERATOR STREQUAL "TGZ")

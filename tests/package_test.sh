@@ -8,11 +8,14 @@
 # - every manual page renders without a warning from man;
 # - the .deb: its control fields, and lintian --pedantic finds no error,
 #   warning or pedantic issue (overrides only with their reason);
-# - the .tar.gz: its programs are statically linked (no dynamic section) or
-#   need nothing newer than glibc 2.17, so they start on any x86-64 Linux of
-#   the last ten years;
+# - the .tar.gz: its programs are statically linked (no loader, no library;
+#   static PIE with full RELRO where the toolchain links one) or need
+#   nothing newer than glibc 2.17, so they start on any x86-64 Linux of the
+#   last ten years;
 # - the .deb installs beside Debian's explain package and is removed without
 #   a trace (as root, with apt-get; required under CI, where CI is set);
+# - a second clean build of a clone elsewhere, without SOURCE_DATE_EPOCH,
+#   gives the same packages byte for byte;
 # - the Windows programs of the .zip get the whole Wine run of
 #   tests/windows_end_to_end.sh.
 #
@@ -217,19 +220,34 @@ manual_pages "$work/tgz/$top/share/man/man1"
 documentation "$work/tgz/$top/share/doc/polygon-checker"
 verdicts "$work/tgz/$top/bin/polygon-checker"
 versions "$work/tgz/$top/bin"
-# Statically linked: no dynamic section, so no loader and no library is
-# asked for. A dynamic program would have to need nothing newer than glibc
-# 2.17 (2012), what every x86-64 Linux of the last ten years has.
+# Statically linked: no program interpreter and no library asked for, so a
+# program starts without a loader or any library of the system. Where this
+# toolchain links static PIE, the build makes them so: position-independent
+# (ELF type DYN) with full RELRO (read-only relocations, bound at start). A
+# dynamic program would have to need nothing newer than glibc 2.17 (2012),
+# what every x86-64 Linux of the last ten years has.
+static_pie=""
+printf 'int main() { return 0; }\n' >"$work/probe.cc"
+if g++ -static-pie -o "$work/probe" "$work/probe.cc" >/dev/null 2>&1; then static_pie=yes; fi
 for program in "${programs[@]}"; do
   binary="$work/tgz/$top/bin/$program"
-  if LC_ALL=C readelf -d "$binary" 2>&1 | grep -q 'There is no dynamic section'; then
-    check "$program in the .tar.gz has no dynamic section" yes yes
+  headers=$(LC_ALL=C readelf -lW "$binary" 2>&1)
+  dynamic=$(LC_ALL=C readelf -dW "$binary" 2>&1)
+  if ! grep -q 'INTERP' <<<"$headers" && ! grep -q '(NEEDED)' <<<"$dynamic"; then
+    check "$program in the .tar.gz needs no loader and no library" yes yes
+    if [ -n "$static_pie" ]; then
+      check "$program in the .tar.gz is a static PIE" \
+        "$(LC_ALL=C readelf -hW "$binary" | sed -n 's/^ *Type: *\([A-Z]*\).*/\1/p')" DYN
+      check "$program in the .tar.gz has full RELRO" \
+        "$(grep -c 'GNU_RELRO' <<<"$headers") $(grep -c 'Flags: NOW' <<<"$dynamic")" "1 1"
+    fi
   else
-    newest=$(objdump -T "$binary" | grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -V | tail -1)
+    newest=$(objdump -T "$binary" | grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -V | tail -1 ||
+      true)
     check "$program in the .tar.gz needs glibc 2.17 at most (needs ${newest:-none})" \
       "$(printf '%s\n' "${newest:-0}" 2.17 | sort -V | tail -1)" 2.17
     check "$program in the .tar.gz needs no C++ library" \
-      "$(readelf -d "$binary" | grep -c 'NEEDED.*libstdc++')" 0
+      "$(grep -c 'NEEDED.*libstdc++' <<<"$dynamic" || true)" 0
   fi
 done
 
@@ -265,6 +283,43 @@ check "the web .zip holds the page and its script, nothing else" \
   "./polygon-checker-${version}-web/index.html ./polygon-checker-${version}-web/polygon-checker.js "
 check "the page loads its script by a relative name" \
   "$(grep -c 'src="polygon-checker.js"' "$work/web/polygon-checker-${version}-web/index.html")" 1
+
+echo "== reproducible: a second clean build in another folder"
+# The packages in DIR come from a clean build without SOURCE_DATE_EPOCH, as
+# CI makes them. A clone of this source (with the working tree's changes
+# over it), in a folder of another name and depth, is built the same way,
+# SOURCE_DATE_EPOCH unset, and every package must be the same byte for byte:
+# the build writes the last commit's time for every date by itself.
+if command -v git >/dev/null 2>&1 && git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
+  clone="$work/elsewhere/again/polygon-checker"
+  mkdir -p "$work/elsewhere/again"
+  git clone --quiet "$source_dir" "$clone"
+  # The working tree as it stands: changed and new files copied over the
+  # clone, deleted ones removed.
+  (cd "$source_dir" &&
+    { git diff -z --name-only --diff-filter=d HEAD; git ls-files -z --others --exclude-standard; } |
+    tar --null -T - -cf -) | tar -xf - -C "$clone"
+  (cd "$source_dir" && git diff -z --name-only --diff-filter=D HEAD) |
+    (cd "$clone" && xargs -0 -r rm -f --)
+  status=0
+  (cd "$clone" && env -u SOURCE_DATE_EPOCH cmake --workflow --preset package \
+    >"$work/rebuild.log" 2>&1) || status=$?
+  check "the second package build" "$status" 0
+  [ "$status" -eq 0 ] || tail -30 "$work/rebuild.log" >&2
+  for package in "polygon-checker_${version}_amd64.deb" "polygon-checker-${version}-Linux.tar.gz" \
+    "polygon-checker-${version}-win64.zip" "polygon-checker-${version}-web.zip"; do
+    same=$(cmp "$packages/$package" "$clone/build/package/$package" 2>&1 && echo same)
+    check "$package from the second build is the same" "$same" same
+    if [ "$same" != same ] && [ -f "$clone/build/package/$package" ]; then
+      echo "  bytes that differ (offset, octal values): $(cmp -l "$packages/$package" \
+        "$clone/build/package/$package" 2>/dev/null | head -8 | tr -s ' ' | tr '\n' ';')" >&2
+    fi
+  done
+elif [ -n "$in_ci" ]; then
+  check "git, for the second build from a clone" no yes
+else
+  echo "skipped: the second build needs git and a git checkout"
+fi
 
 echo "== the .deb installed beside Debian's explain, then removed"
 # As root, or through sudo where it needs no password.

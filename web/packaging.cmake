@@ -16,8 +16,8 @@ ExternalProject_Add(web_page
   CONFIGURE_COMMAND ${CHECKER_CROSS_BUILD_ENV}
                     ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR> --preset web
                     -DCHECKER_WEB_TESTS=OFF -DCHECKER_WEB_SITE_DIR=<BINARY_DIR>/site
-  # Its own four jobs: the outer make's job server does not reach it.
-  BUILD_COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS
+  # Its own four jobs, and this build's dates for the .zip's mtimes.
+  BUILD_COMMAND ${CHECKER_SUB_BUILD_ENV}
                 ${CMAKE_COMMAND} --build <BINARY_DIR> --parallel 4 --target web_zip
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON)
