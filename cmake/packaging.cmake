@@ -119,19 +119,22 @@ endif()
 
 # Which build and which components each generator packs (CPack reads this
 # file once per generator): the .deb this build's programs, manual pages and
-# Debian documentation; the .tar.gz and the .zip their builds' programs, with
-# LICENSE and CHANGELOG.md.
+# Debian documentation; the .tar.gz and the .zip their builds' programs, the
+# README and the manual, with LICENSE, CHANGELOG.md and the third-party
+# notices.
 set(_this "${PROJECT_BINARY_DIR};${PROJECT_NAME}")
 set(_deb_projects "${_this};programs;/;${_this};manuals;/;${_this};debian_docs;/")
-set(_tgz_projects "${_this};programs;/;${_this};manuals;/;${_this};upstream_docs;/")
+set(_tgz_projects
+  "${_this};programs;/;${_this};docs;/;${_this};manuals;/;${_this};upstream_docs;/")
 if(CHECKER_PACKAGE_STATIC)
   set(_static "${_static_dir};${PROJECT_NAME}")
-  set(_tgz_projects "${_static};programs;/;${_static};manuals;/;${_static};upstream_docs;/")
+  set(_tgz_projects
+    "${_static};programs;/;${_static};docs;/;${_static};manuals;/;${_static};upstream_docs;/")
 endif()
-set(_zip_projects "${_this};programs;/;${_this};upstream_docs;/")
+set(_zip_projects "${_this};programs;/;${_this};docs;/;${_this};upstream_docs;/")
 if(CHECKER_PACKAGE_WINDOWS)
   set(_windows "${_windows_dir};${PROJECT_NAME}")
-  set(_zip_projects "${_windows};programs;/;${_windows};upstream_docs;/")
+  set(_zip_projects "${_windows};programs;/;${_windows};docs;/;${_windows};upstream_docs;/")
 endif()
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_per_generator.cmake)
 file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} @ONLY CONTENT [[
