@@ -44,6 +44,33 @@ string(APPEND CPACK_PACKAGE_DESCRIPTION "
 Each has a manual page; the README and the manual beside it in
 /usr/share/doc/polygon-checker tell the whole story, with the judges' set-up
 and the figures.")
+# The Debian source package's debian/control, with the same description,
+# made here and kept in the source (debian/, see debian/rules), with
+# debian/changelog and debian/copyright (cmake/debian_docs.cmake): the
+# target update-debian-files copies what the build makes there, and the
+# test DebianFilesAreCurrent holds the source's to it.
+if(NOT WIN32)
+  # A line of the extended description starts with a space, an empty one
+  # is " ."; the list's own separator is kept out of the way meanwhile.
+  string(REPLACE ";" "<semicolon>" _description "${CPACK_PACKAGE_DESCRIPTION}")
+  string(REPLACE "\n" ";" _description_lines "${_description}")
+  set(CHECKER_DEBIAN_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}")
+  foreach(_line IN LISTS _description_lines)
+    if(_line STREQUAL "")
+      set(_line ".")
+    endif()
+    string(APPEND CHECKER_DEBIAN_DESCRIPTION "\n ${_line}")
+  endforeach()
+  string(REPLACE "<semicolon>" ";" CHECKER_DEBIAN_DESCRIPTION "${CHECKER_DEBIAN_DESCRIPTION}")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/debian-control.in ${PROJECT_BINARY_DIR}/debian/control
+                 @ONLY)
+  add_custom_target(update-debian-files
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_BINARY_DIR}/debian/changelog
+            ${PROJECT_BINARY_DIR}/debian/copyright ${PROJECT_BINARY_DIR}/debian/control
+            ${PROJECT_SOURCE_DIR}/debian/
+    COMMENT "debian/changelog, debian/copyright and debian/control as the build makes them"
+    VERBATIM)
+endif()
 set(CPACK_PACKAGE_CONTACT "${CHECKER_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${CHECKER_PACKAGE_HOMEPAGE}")
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)

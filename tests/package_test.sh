@@ -353,15 +353,7 @@ echo "== reproducible: a second clean build in another folder"
 # the build writes the last commit's time for every date by itself.
 if command -v git >/dev/null 2>&1 && git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
   clone="$work/elsewhere/again/polygon-checker"
-  mkdir -p "$work/elsewhere/again"
-  git clone --quiet "$source_dir" "$clone"
-  # The working tree as it stands: changed and new files copied over the
-  # clone, deleted ones removed.
-  (cd "$source_dir" &&
-    { git diff -z --name-only --diff-filter=d HEAD; git ls-files -z --others --exclude-standard; } |
-    tar --null -T - -cf -) | tar -xf - -C "$clone"
-  (cd "$source_dir" && git diff -z --name-only --diff-filter=D HEAD) |
-    (cd "$clone" && xargs -0 -r rm -f --)
+  bash "$source_dir/tests/clean_clone.sh" "$clone"
   status=0
   (cd "$clone" && env -u SOURCE_DATE_EPOCH cmake --workflow --preset package \
     >"$work/rebuild.log" 2>&1) || status=$?
