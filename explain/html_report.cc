@@ -61,6 +61,7 @@ figure.problem .pictures div{text-align:center;font-size:13px;color:#555}
 figure.problem figcaption{max-width:480px;font-size:14px;line-height:1.45;overflow-wrap:anywhere}
 figcaption code{font-size:14px;font-weight:bold;white-space:pre-wrap}
 figcaption a.up{font-size:12px;color:#1a4f8a;margin-left:6px}
+figure.problem .pictures a{color:#1a4f8a}
 .gallery{display:flex;flex-wrap:wrap;gap:10px 16px}
 .gallery figure{min-width:0;max-width:100%}
 .gallery figcaption{text-align:center;color:#555;font-size:12px}
@@ -309,8 +310,15 @@ class Page {
     }
     Put("</figcaption><div class=\"pictures\">");
     if (f.check == Failure::Check::kEquivalent) {
-      // The two solutions side by side.
-      Put("<div>solution " + to_string(f.first));
+      // The two solutions side by side; the earlier one links to its place
+      // among the accepted solutions when it is shown there.
+      Put("<div>");
+      if (InGallery(f.first)) {
+        Put("<a href=\"#solution-" + to_string(f.first) + "\">solution " + to_string(f.first) +
+            "</a>");
+      } else {
+        Put("solution " + to_string(f.first));
+      }
       if (pd.earlier) {
         Put("<br>");
         Put(SvgPicture(*pd.earlier, Style(false)));
@@ -362,6 +370,14 @@ class Page {
     }
   }
 
+  // True when accepted solution k is among those the gallery shows.
+  bool InGallery(int64_t k) const {
+    const std::vector<ShownSolution>& shown = input_.collected.gallery();  // ascending k
+    const auto at = std::lower_bound(shown.begin(), shown.end(), k,
+                                     [](const ShownSolution& s, int64_t key) { return s.k < key; });
+    return at != shown.end() && at->k == k;
+  }
+
   static std::string CloseUpCaption(const PictureStyle& close, const Failure& f) {
     std::string text =
         "enlarged " + to_string(static_cast<int64_t>(std::lround(close.zoom))) + " times";
@@ -396,7 +412,7 @@ class Page {
     }
     Put(".</p>\n<div class=\"gallery\">\n");
     for (size_t i = 0; i < gallery_.size(); ++i) {
-      Put("<figure>");
+      Put("<figure id=\"solution-" + to_string(c.gallery()[i].k) + "\">");
       Put(SvgPicture(gallery_[i], Style(true)));
       Put("<figcaption>solution ");
       Put(to_string(c.gallery()[i].k));
