@@ -522,7 +522,7 @@ TEST(JudgeTestlibTest, ResultFileAndArguments) {
     std::optional<int> pass_fail_exit_status{};
     std::optional<std::string> pass_fail_result{};
   };
-  const std::string usage = " INPUT OUTPUT ANSWER [RESULT-FILE [-appes]]";
+  const std::string usage = " [--ejudge] INPUT OUTPUT ANSWER [RESULT-FILE [-appes]]";
   const Case cases[] = {
       {"plain result file",
        {"in.txt", "out.txt", "ans.txt", "res.txt"},
