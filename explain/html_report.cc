@@ -28,7 +28,8 @@ using std::to_string;
 // on its own when it is long. On a phone (the page is laid out at the
 // device's width) nothing is wider than the screen: pictures shrink to the
 // width (their viewBox keeps their proportions), the pictures of a problem
-// stack, and the verdict's and the index's lines wrap.
+// stack, the verdict's and the index's lines wrap, and the accepted
+// solutions' smallest pictures stand two in a row.
 constexpr std::string_view kStyle = R"(
 body{font-family:"DejaVu Sans",Arial,sans-serif;color:#222;background:#fff;margin:14px 28px}
 h1{font-size:20px;margin:0 0 2px;overflow-wrap:anywhere}
@@ -74,6 +75,8 @@ figure.problem .pictures{flex-direction:column}
 nav.index li{white-space:normal;overflow:visible;padding-left:3.2em;text-indent:-3.2em}
 nav.index a{white-space:pre-wrap;overflow-wrap:anywhere}
 ol.more{padding-left:2.4em}
+.gallery.pairs{display:grid;grid-template-columns:repeat(auto-fill,minmax(min(100%,150px),1fr));gap:10px 12px}
+.gallery.pairs svg{display:block;margin:0 auto}
 }
 )";
 
@@ -410,7 +413,11 @@ class Page {
       Put(to_string(c.accepted() - static_cast<int64_t>(gallery_.size())));
       Put(" are left out");
     }
-    Put(".</p>\n<div class=\"gallery\">\n");
+    // Pictures of the smallest size (up to n = 38) stand two in a row on a
+    // phone, a little shrunk, rather than one a row in half the width;
+    // larger ones keep their size, one a row.
+    const bool pairs = StyleFor(n_, true).radius <= StyleFor(0, true).radius;
+    Put(pairs ? ".</p>\n<div class=\"gallery pairs\">\n" : ".</p>\n<div class=\"gallery\">\n");
     for (size_t i = 0; i < gallery_.size(); ++i) {
       Put("<figure id=\"solution-" + to_string(c.gallery()[i].k) + "\">");
       Put(SvgPicture(gallery_[i], Style(true)));

@@ -29,6 +29,7 @@
 #include "explain/explain.h"
 #include "testing/test_support.h"
 #include "tests/explain_test_support.h"
+#include "tools/answer_files.h"
 
 namespace checker::explain {
 namespace {
@@ -285,8 +286,14 @@ TEST(ExplainBrowserTest, NothingIsWiderThanAPhonesScreen) {
   // shrinks it), and no element of it (a picture, a pair of pictures,
   // the verdict, an index line) reaches past the window's right edge, nor
   // makes the page scroll sideways. What an element clips or scrolls in its
-  // own box is measured by that box.
-  for (const SampleFile& file : SampleFiles()) {
+  // own box is measured by that box. The accepted solutions' pictures stand
+  // two in a row up to n = 38 (one a row would leave half the screen empty
+  // for up to 200 pictures), and one a row from there on, at their size.
+  std::vector<SampleFile> files = SampleFiles();
+  // At n = 17 two pictures at their own size are wider than the screen.
+  files.push_back(
+      {17, TaskName(17), tools::AnswerFileText(tools::DistinctRandomTriangulations(17, 3, 5))});
+  for (const SampleFile& file : files) {
     TempDir dir;
     const std::string page = Report(dir, file.name, file.contents);
     const std::string measured = MeasureInFrame(*chromium, dir, page, 390, 844, R"(
@@ -309,10 +316,22 @@ TEST(ExplainBrowserTest, NothingIsWiderThanAPhonesScreen) {
                    Math.round(box.left) + ' to ' + Math.round(box.right));
         }
       }
+      const shown = document.querySelectorAll('.gallery figure');
+      if (shown.length >= 2) {
+        const svg = shown[0].querySelector('svg');
+        const [first, second] = [svg, shown[1].querySelector('svg')].map(
+            (e) => e.getBoundingClientRect());
+        out.push('gallery ' + (Math.abs(first.top - second.top) < 1 ? 'in pairs' : 'one a row') +
+                 (first.width > 0.95 * Number(svg.getAttribute('width'))
+                      ? '' : ', shrunk more than 5%'));
+      }
       document.getElementById('measured').textContent = out.join('\n');
     )");
-    const std::string expected =
-        "viewport width=device-width, initial-scale=1\nwidth 390 scroll 390";
+    std::string expected = "viewport width=device-width, initial-scale=1\nwidth 390 scroll 390";
+    const std::string report = FileText(page);
+    if (report.find("<figure id=\"solution-") != report.rfind("<figure id=\"solution-")) {
+      expected += file.n <= 38 ? "\ngallery in pairs" : "\ngallery one a row";
+    }
     EXPECT_EQ(measured, expected) << "n = " << file.n;
   }
 }
