@@ -25,19 +25,24 @@ using std::to_string;
 
 // The verdict, the summary and the index of the problems come first, small
 // enough to stand above the fold of a 1366 x 768 screen; the index scrolls
-// on its own when it is long.
+// on its own when it is long. On a phone (the page is laid out at the
+// device's width) nothing is wider than the screen: pictures shrink to the
+// width (their viewBox keeps their proportions), the pictures of a problem
+// stack, the verdict's and the index's lines wrap, and the accepted
+// solutions' smallest pictures stand two in a row.
 constexpr std::string_view kStyle = R"(
 body{font-family:"DejaVu Sans",Arial,sans-serif;color:#222;background:#fff;margin:14px 28px}
-h1{font-size:20px;margin:0 0 2px}
+h1{font-size:20px;margin:0 0 2px;overflow-wrap:anywhere}
 h2{font-size:17px;margin:24px 0 8px;border-bottom:1px solid #ccc;padding-bottom:3px}
 .top h2{margin:10px 0 6px}
 .sub{color:#555;margin:0 0 4px}
 .top{display:flex;flex-wrap:wrap;gap:4px 36px;align-items:flex-start}
-pre{background:#f2f2f2;padding:6px 10px;margin:4px 0;font-size:14px;overflow-x:auto}
+.top>div{min-width:0;max-width:100%}
+pre{background:#f2f2f2;padding:6px 10px;margin:4px 0;font-size:14px;white-space:pre-wrap;overflow-wrap:anywhere}
 table.summary{font-size:14px;border-collapse:collapse}
 table.summary td{padding:0 16px 1px 0}
 ul.notes{margin:4px 0;padding-left:20px;color:#444;max-width:760px;font-size:13px}
-nav.index ol{display:grid;grid-template-columns:repeat(auto-fill,minmax(32em,1fr));column-gap:24px;max-height:16.5em;overflow-y:auto;list-style:none;margin:0;padding:4px 8px;font-size:12px;line-height:1.5;border:1px solid #ddd;background:#fafafa}
+nav.index ol{display:grid;grid-template-columns:repeat(auto-fill,minmax(min(32em,100%),1fr));column-gap:24px;max-height:16.5em;overflow-y:auto;list-style:none;margin:0;padding:4px 8px;font-size:12px;line-height:1.5;border:1px solid #ddd;background:#fafafa}
 nav.index li{white-space:nowrap;overflow:hidden;text-overflow:ellipsis}
 nav.index span{display:inline-block;min-width:2.6em;text-align:right;margin-right:6px;color:#555}
 nav.index a{color:#1a4f8a;text-decoration:none;font-family:monospace;white-space:pre}
@@ -49,16 +54,30 @@ table.marks td{padding:2px 12px 2px 0;vertical-align:middle;font-size:14px}
 .shapes span{display:inline-block;margin:0 12px 4px 0;font-size:13px;white-space:nowrap}
 .shapes svg{vertical-align:-3px;margin-right:4px}
 figure{margin:0}
+figure svg{max-width:100%;height:auto}
 figure.problem{display:inline-block;vertical-align:top;max-width:100%;margin:0 36px 26px 0}
 figure.problem .pictures{display:flex;flex-wrap:wrap;gap:12px 20px;align-items:flex-start;margin-top:6px}
+figure.problem .pictures>*{min-width:0;max-width:100%}
 figure.problem .pictures div{text-align:center;font-size:13px;color:#555}
-figure.problem figcaption{max-width:480px;font-size:14px;line-height:1.45}
+figure.problem figcaption{max-width:480px;font-size:14px;line-height:1.45;overflow-wrap:anywhere}
 figcaption code{font-size:14px;font-weight:bold;white-space:pre-wrap}
 figcaption a.up{font-size:12px;color:#1a4f8a;margin-left:6px}
+figure.problem .pictures a{color:#1a4f8a}
 .gallery{display:flex;flex-wrap:wrap;gap:10px 16px}
+.gallery figure{min-width:0;max-width:100%}
 .gallery figcaption{text-align:center;color:#555;font-size:12px}
-ol.more{font-family:monospace;font-size:13px}
+ol.more{font-family:monospace;font-size:13px;overflow-wrap:anywhere}
 p.note{color:#555}
+@media (max-width:600px){
+body{margin:10px 12px}
+figure.problem{display:block;margin:0 0 26px}
+figure.problem .pictures{flex-direction:column}
+nav.index li{white-space:normal;overflow:visible;padding-left:3.2em;text-indent:-3.2em}
+nav.index a{white-space:pre-wrap;overflow-wrap:anywhere}
+ol.more{padding-left:2.4em}
+.gallery.pairs{display:grid;grid-template-columns:repeat(auto-fill,minmax(min(100%,150px),1fr));gap:10px 12px}
+.gallery.pairs svg{display:block;margin:0 auto}
+}
 )";
 
 std::string Escaped(std::string_view text) {
@@ -193,7 +212,9 @@ class Page {
   }
 
   void Head() {
-    Put("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>explain: ");
+    Put("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<meta "
+        "name=\"viewport\" "
+        "content=\"width=device-width, initial-scale=1\">\n<title>explain: ");
     Put(Escaped(input_.name));
     Put("</title>\n<style>");
     Put(kStyle);
@@ -292,8 +313,15 @@ class Page {
     }
     Put("</figcaption><div class=\"pictures\">");
     if (f.check == Failure::Check::kEquivalent) {
-      // The two solutions side by side.
-      Put("<div>solution " + to_string(f.first));
+      // The two solutions side by side; the earlier one links to its place
+      // among the accepted solutions when it is shown there.
+      Put("<div>");
+      if (InGallery(f.first)) {
+        Put("<a href=\"#solution-" + to_string(f.first) + "\">solution " + to_string(f.first) +
+            "</a>");
+      } else {
+        Put("solution " + to_string(f.first));
+      }
       if (pd.earlier) {
         Put("<br>");
         Put(SvgPicture(*pd.earlier, Style(false)));
@@ -345,6 +373,14 @@ class Page {
     }
   }
 
+  // True when accepted solution k is among those the gallery shows.
+  bool InGallery(int64_t k) const {
+    const std::vector<ShownSolution>& shown = input_.collected.gallery();  // ascending k
+    const auto at = std::lower_bound(shown.begin(), shown.end(), k,
+                                     [](const ShownSolution& s, int64_t key) { return s.k < key; });
+    return at != shown.end() && at->k == k;
+  }
+
   static std::string CloseUpCaption(const PictureStyle& close, const Failure& f) {
     std::string text =
         "enlarged " + to_string(static_cast<int64_t>(std::lround(close.zoom))) + " times";
@@ -377,9 +413,13 @@ class Page {
       Put(to_string(c.accepted() - static_cast<int64_t>(gallery_.size())));
       Put(" are left out");
     }
-    Put(".</p>\n<div class=\"gallery\">\n");
+    // Pictures of the smallest size (up to n = 38) stand two in a row on a
+    // phone, a little shrunk, rather than one a row in half the width;
+    // larger ones keep their size, one a row.
+    const bool pairs = StyleFor(n_, true).radius <= StyleFor(0, true).radius;
+    Put(pairs ? ".</p>\n<div class=\"gallery pairs\">\n" : ".</p>\n<div class=\"gallery\">\n");
     for (size_t i = 0; i < gallery_.size(); ++i) {
-      Put("<figure>");
+      Put("<figure id=\"solution-" + to_string(c.gallery()[i].k) + "\">");
       Put(SvgPicture(gallery_[i], Style(true)));
       Put("<figcaption>solution ");
       Put(to_string(c.gallery()[i].k));

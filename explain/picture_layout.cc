@@ -160,6 +160,21 @@ std::vector<Point> MarkLabelPlaces(const Shape& shape, double w, double h,
   return places;
 }
 
+// In a close-up, a marked end or a number that is no vertex near the
+// window's edge may find every place offered outwards past that edge: then
+// places all round `at`, `gap` px from it and farther, the nearest first, so
+// that the number stays beside what it names rather than in the list below.
+void AddPlacesAllRound(LabelRequest& request, Point at, double gap) {
+  const double w = request.width(), h = request.height();
+  for (double k = 0; k < 4; ++k) {
+    for (int turn = 0; turn < 16; ++turn) {
+      const double angle = turn * std::numbers::pi / 8;
+      const Point out = {std::cos(angle), std::sin(angle)};
+      request.places.push_back(at + (gap + Reach(w, h, out) + k * (h + 2)) * out);
+    }
+  }
+}
+
 // The lines of the list of `texts`, which found no place, below `area`.
 std::vector<Label> ListBelow(const std::vector<std::string>& texts, const Box& area, double font) {
   std::vector<std::string> lines = {"no room for:"};
@@ -392,6 +407,7 @@ class Layout {
                                    side * (w / 2 + 4) * Normal(out));
         }
       }
+      if (view_.close_up()) AddPlacesAllRound(request, p, r + 2);
       placer_.Ask(std::move(request));
     }
   }
@@ -436,6 +452,7 @@ class Layout {
           if (!is_forced) break;
         }
       }
+      if (is_forced && view_.close_up()) AddPlacesAllRound(request, v, 4);
       request.leader_from = v;
       placer_.Ask(std::move(request));
     }

@@ -29,6 +29,7 @@
 #include "explain/explain.h"
 #include "testing/test_support.h"
 #include "tests/explain_test_support.h"
+#include "tools/answer_files.h"
 
 namespace checker::explain {
 namespace {
@@ -113,20 +114,51 @@ std::string RunChromium(const std::string& chromium, const TempDir& dir, const s
   return run.out;
 }
 
-// Renders a copy of `page` with `script` run at its end, and returns what
-// the script put into the element <pre id="measured">, lines of text.
-std::string Measure(const std::string& chromium, const TempDir& dir, const std::string& page,
-                    int width, int height, const std::string& script) {
+// Writes a copy of `page` with `script` run at its end, which puts what it
+// measures into the element <pre id="measured">.
+std::string MeasuredCopy(const TempDir& dir, const std::string& page, const std::string& script) {
   std::string copy = FileText(page);
   copy.insert(copy.rfind("</body>"),
               "<pre id=\"measured\"></pre><script>\n" + script + "\n</script>\n");
-  const std::string measured_page = dir.Write("measured.html", copy);
-  const std::string dom = RunChromium(chromium, dir, measured_page, width, height, {"--dump-dom"});
+  return dir.Write("measured.html", copy);
+}
+
+// What the script of MeasuredCopy wrote, from the DOM that Chromium dumped.
+std::string Measured(const std::string& dom) {
   const std::string open = "<pre id=\"measured\">";
   const size_t start = dom.find(open);
   if (start == std::string::npos) return "(nothing measured)";
   const size_t end = dom.find("</pre>", start);
   return dom.substr(start + open.size(), end - start - open.size());
+}
+
+// Renders a copy of `page` with `script` run at its end, and returns what
+// the script put into the element <pre id="measured">, lines of text.
+std::string Measure(const std::string& chromium, const TempDir& dir, const std::string& page,
+                    int width, int height, const std::string& script) {
+  const std::string measured_page = MeasuredCopy(dir, page, script);
+  return Measured(RunChromium(chromium, dir, measured_page, width, height, {"--dump-dom"}));
+}
+
+// The same in a frame `width` px wide, for widths below the least that
+// Chromium's window takes (500 px): the frame is the page's window, as a
+// phone's screen would be. The frame's page, from file:// as the outer
+// one, is readable from it with --allow-file-access-from-files.
+std::string MeasureInFrame(const std::string& chromium, const TempDir& dir, const std::string& page,
+                           int width, int height, const std::string& script) {
+  const std::string measured_page = MeasuredCopy(dir, page, script);
+  const std::string outer = dir.Write(
+      "outer.html", "<!DOCTYPE html>\n<body style=\"margin:0\"><iframe id=\"inner\" src=\"file://" +
+                        measured_page + "\" style=\"border:0;width:" + std::to_string(width) +
+                        "px;height:" + std::to_string(height) +
+                        "px\"></iframe><pre id=\"measured\"></pre><script>\n"
+                        "document.getElementById('inner').onload = () => {\n"
+                        "  const inner = document.getElementById('inner').contentDocument;\n"
+                        "  document.getElementById('measured').textContent =\n"
+                        "      inner.getElementById('measured').textContent;\n"
+                        "};\n</script></body>\n");
+  return Measured(RunChromium(chromium, dir, outer, 1000, height + 100,
+                              {"--dump-dom", "--allow-file-access-from-files"}));
 }
 
 struct Image {
@@ -244,6 +276,63 @@ TEST(ExplainBrowserTest, TheVerdictAndTheIndexShowBeforeAnyScrolling) {
     EXPECT_LE(at["summary"], fold) << file.n << "\n" << measured;
     EXPECT_GE(at["links"], 3) << file.n;
     EXPECT_LE(at["third link"], fold) << file.n << "\n" << measured;
+  }
+}
+
+TEST(ExplainBrowserTest, NothingIsWiderThanAPhonesScreen) {
+  REQUIRE_CHROMIUM(chromium);
+  // At 390 px, a phone's width: the page asks to be laid out at the
+  // device's width (a phone lays out a page without that at 980 px and
+  // shrinks it), and no element of it (a picture, a pair of pictures,
+  // the verdict, an index line) reaches past the window's right edge, nor
+  // makes the page scroll sideways. What an element clips or scrolls in its
+  // own box is measured by that box. The accepted solutions' pictures stand
+  // two in a row up to n = 38 (one a row would leave half the screen empty
+  // for up to 200 pictures), and one a row from there on, at their size.
+  std::vector<SampleFile> files = SampleFiles();
+  // At n = 17 two pictures at their own size are wider than the screen.
+  files.push_back(
+      {17, TaskName(17), tools::AnswerFileText(tools::DistinctRandomTriangulations(17, 3, 5))});
+  for (const SampleFile& file : files) {
+    TempDir dir;
+    const std::string page = Report(dir, file.name, file.contents);
+    const std::string measured = MeasureInFrame(*chromium, dir, page, 390, 844, R"(
+      const out = [];
+      const width = document.documentElement.clientWidth;
+      const meta = document.querySelector('meta[name="viewport"]');
+      out.push('viewport ' + (meta ? meta.content : 'none'));
+      out.push('width ' + width + ' scroll ' + document.documentElement.scrollWidth);
+      const clips = (e) => getComputedStyle(e).overflowX !== 'visible';
+      for (const e of document.body.querySelectorAll('*')) {
+        if (e.id === 'measured' || (e.closest('svg') && e.localName !== 'svg')) continue;
+        let clipped = false;
+        for (let up = e.parentElement; up && up !== document.body; up = up.parentElement) {
+          if (clips(up)) clipped = true;
+        }
+        const box = e.getBoundingClientRect();
+        if (clipped || (box.width === 0 && box.height === 0)) continue;
+        if (box.left < -0.5 || box.right > width + 0.5) {
+          out.push('too wide: ' + e.localName + (e.id ? '#' + e.id : '') + ' from ' +
+                   Math.round(box.left) + ' to ' + Math.round(box.right));
+        }
+      }
+      const shown = document.querySelectorAll('.gallery figure');
+      if (shown.length >= 2) {
+        const svg = shown[0].querySelector('svg');
+        const [first, second] = [svg, shown[1].querySelector('svg')].map(
+            (e) => e.getBoundingClientRect());
+        out.push('gallery ' + (Math.abs(first.top - second.top) < 1 ? 'in pairs' : 'one a row') +
+                 (first.width > 0.95 * Number(svg.getAttribute('width'))
+                      ? '' : ', shrunk more than 5%'));
+      }
+      document.getElementById('measured').textContent = out.join('\n');
+    )");
+    std::string expected = "viewport width=device-width, initial-scale=1\nwidth 390 scroll 390";
+    const std::string report = FileText(page);
+    if (report.find("<figure id=\"solution-") != report.rfind("<figure id=\"solution-")) {
+      expected += file.n <= 38 ? "\ngallery in pairs" : "\ngallery one a row";
+    }
+    EXPECT_EQ(measured, expected) << "n = " << file.n;
   }
 }
 

@@ -662,6 +662,33 @@ TEST(HtmlReportTest, TheVerdictAndAnIndexOfTheProblemsComeFirst) {
   }
 }
 
+TEST(HtmlReportTest, EveryLinkLeadsToAPlaceInThePage) {
+  // The page's links are its own places (#id), each of them there once:
+  // the index's lines, "index", the lines after the pictures, the earlier
+  // solution of an equivalence.
+  for (const SampleFile& file : SampleFiles()) {
+    const std::string page = Page(file.name, file.contents);
+    std::map<std::string, int> ids;
+    for (size_t at = page.find(" id=\""); at != std::string::npos;
+         at = page.find(" id=\"", at + 1)) {
+      const size_t start = at + 5;
+      ++ids[page.substr(start, page.find('"', start) - start)];
+    }
+    int links = 0;
+    for (size_t at = page.find(" href=\""); at != std::string::npos;
+         at = page.find(" href=\"", at + 1), ++links) {
+      const size_t start = at + 7;
+      const std::string href = page.substr(start, page.find('"', start) - start);
+      ASSERT_TRUE(href.starts_with("#")) << file.n << ": " << href;
+      EXPECT_EQ(ids[href.substr(1)], 1) << file.n << ": " << href;
+    }
+    EXPECT_GE(links, 3) << file.n;
+  }
+  // n = 7's sample has an equivalence with its earlier solution shown.
+  const std::string seven = Page(SampleFiles()[1].name, SampleFiles()[1].contents);
+  EXPECT_NE(seven.find("<a href=\"#solution-1\">solution 1</a>"), std::string::npos);
+}
+
 TEST(HtmlReportTest, APassingFileHasNoWarningColour) {
   EXPECT_EQ(Page("Q04.txt", "2\n1 3 1 4 1 5\n1 3 3 5 5 1\n").find(kWarning), std::string::npos);
   for (int32_t n : {9, 40, 278}) {
@@ -786,6 +813,12 @@ TEST(HtmlReportTest, AnEquivalenceShowsBothSolutionsInTheSameFills) {
   for (const std::string& page : {Page("Q16.txt", contents), FileText(dir.path() + "/r.html")}) {
     EXPECT_NE(page.find("<code>Solutions 250 and 261 are equivalent</code>"), std::string::npos);
     EXPECT_NE(page.find("<code>Solutions 1 and 262 are equivalent</code>"), std::string::npos);
+    // The earlier solution links to its place in the gallery when it is
+    // there (1), not when it is past it (250).
+    EXPECT_NE(page.find("<div><a href=\"#solution-1\">solution 1</a><br><svg"), std::string::npos);
+    EXPECT_NE(page.find("<figure id=\"solution-1\">"), std::string::npos);
+    EXPECT_NE(page.find("<div>solution 250<br><svg"), std::string::npos);
+    EXPECT_EQ(page.find("id=\"solution-250\""), std::string::npos);
     for (int problem : {1, 2}) {
       const auto fills = FillsOfProblem(page, problem);
       ASSERT_EQ(fills.size(), 2u) << problem;

@@ -910,7 +910,7 @@ TEST(ExplainProgramTest, ReadsAPipeOnceAndAsItStreams) {
   EXPECT_TRUE(piped.out.starts_with("Solutions 1 and 3 are equivalent\n")) << piped.out;
   EXPECT_EQ(piped.exit_status, 1) << piped.err;
   const std::string page = FileText(dir.path() + "/r.html");
-  EXPECT_NE(page.find("solution 1<br><svg"), std::string::npos);
+  EXPECT_NE(page.find("<a href=\"#solution-1\">solution 1</a><br><svg"), std::string::npos);
   EXPECT_EQ(page.find("could not be read again"), std::string::npos);
 
   // A pipe is never held in memory whole: 128 MB of blanks within 96 MB of

@@ -228,6 +228,65 @@ TEST(PictureLayoutTest, AStretchedCloseUpShowsThePolygonRoundItsCrossing) {
   }
 }
 
+TEST(PictureLayoutTest, EveryMarkedEndInACloseUpIsNumberedBesideItsVertex) {
+  // Short diagonals a to a + 2 and a + 1 to a + 3 crossing by the boundary,
+  // at every a round the polygon (at n = 869 every 7th), either way round,
+  // and the other close-ups: each marked end that the window shows gets its
+  // number in the window, none is only listed below it. (At n = 278, vertex
+  // 100 of 100-102 crossing 101-103 once found no place: its number
+  // reached past the window's edge at every place it was offered.)
+  struct Case {
+    std::string name;
+    int32_t n;
+    Triangulation d;
+  };
+  std::vector<Case> cases;
+  for (const int32_t n : {22, 99, 278, 869}) {
+    for (int32_t a = 2; a + 3 <= n + 1; a += n == 869 ? 7 : 1) {
+      for (const bool reversed : {false, true}) {
+        Triangulation t = Fan(n);
+        t[static_cast<size_t>(a - 2)] = reversed ? diag{a + 2, a} : diag{a, a + 2};
+        t[static_cast<size_t>(a - 1)] = reversed ? diag{a + 3, a + 1} : diag{a + 1, a + 3};
+        cases.push_back({"n = " + std::to_string(n) + ", a = " + std::to_string(a) +
+                             (reversed ? ", reversed" : ""),
+                         n, t});
+      }
+    }
+  }
+  for (const Solution& c : CloseUpCases()) cases.push_back({c.name, c.n, c.d});
+  int close_ups = 0;
+  for (const Case& c : cases) {
+    const Drawing drawing = DrawnWithItsFailure(c.n, c.d);
+    const std::vector<PictureStyle> styles = Styles(drawing);
+    if (styles.size() < 2) continue;
+    ++close_ups;
+    const PictureLayout layout = LayOutPicture(drawing, styles[1]);
+    const PictureView view(drawing, styles[1]);
+    const Box& w = *layout.window;
+    for (const DrawnDiagonal& e : drawing.diagonals) {
+      if (e.mark != DrawnDiagonal::Mark::kCrossing && e.mark != DrawnDiagonal::Mark::kIncorrect) {
+        continue;
+      }
+      for (const int32_t v : {e.ends.u, e.ends.v}) {
+        if (!view.IsVertex(v) || !w.Contains(view.Vertex(v))) continue;
+        const auto label = std::find_if(layout.labels.begin(), layout.labels.end(), [&](auto& l) {
+          return l.kind == Label::Kind::kMarkedEnd && l.text == std::to_string(v);
+        });
+        if (label == layout.labels.end()) {
+          ADD_FAILURE() << c.name << ": vertex " << v << " has no number";
+          continue;
+        }
+        EXPECT_TRUE(w.Contains(label->box)) << c.name << ": vertex " << v;
+        EXPECT_LE(Length(label->at - view.Vertex(v)), 60) << c.name << ": vertex " << v;
+      }
+    }
+    for (const Label& line : layout.listed) {
+      EXPECT_EQ(line.text.find("no room"), std::string::npos) << c.name << ": " << line.text;
+    }
+  }
+  EXPECT_GE(close_ups, 500);
+}
+
 TEST(PictureLayoutTest, MarkedNumbersFindAPlaceAmongManyOthers) {
   // Forty ends that are no vertex crowd the top of the picture: the marked
   // diagonal's label, its end's number and its vertex's number come first

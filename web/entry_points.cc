@@ -10,6 +10,8 @@
 //                                      that cannot be opened is named NAME
 //   polygon_explain(NAME, -1, REPORT)  `polygon-explain --html REPORT -- NAME`
 //   polygon_explain(NAME, N, REPORT)   the same with --n N
+//   polygon_task_name(N)               checker::TaskName(N), the name the
+//                                      page gives a pasted answer file
 //
 // NAME is the answer file's name in the current directory, exactly as the
 // contestant's file is called; the worker mounts the file there. The texts
@@ -83,6 +85,15 @@ extern "C" {
 // none.
 EMSCRIPTEN_KEEPALIVE int32_t polygon_task_size(const char* name) {
   return checker::TaskSizeFromName(name).value_or(-1);
+}
+
+// The file name that gives task size n as the checker takes it
+// (checker::TaskName), kept until the next call; "" for an n that is no task
+// size.
+EMSCRIPTEN_KEEPALIVE const char* polygon_task_name(int32_t n) {
+  static std::string name;
+  name = IsTaskSize(n) ? checker::TaskName(n) : std::string();
+  return name.c_str();
 }
 
 // The checker's verdict on the file `name` into the verdict output. With

@@ -2,10 +2,14 @@
 // that runs it for the page. Appended to the module's own code (emcc
 // --post-js), so it sees the module's FS, WORKERFS and exports.
 //
-// The page sends one message, {type: 'run', file, n, report}: the File to
-// check, the task size (-1: from the file's name, as the checker takes it)
-// and whether to make explain's report too. The worker answers with
-//   {type: 'task', named}              the task size the name gives, or -1
+// The page sends one message, {type: 'run', file, n, report, pasted}: the
+// File to check, the task size (-1: from the file's name, as the checker
+// takes it), whether to make explain's report too, and whether the File is
+// text pasted into the page, which has no name of its own: it is then
+// checked under the name that gives n (TaskName(n)), as polygon-checker
+// checks a file of that name. The worker answers with
+//   {type: 'task', named, name}        the task size the name gives, or -1,
+//                                      and the name checked
 //   {type: 'progress', done, total}    how far the run has read the file,
 //                                      at most every 0.1 s
 //   {type: 'verdict', text, ms, memory}
@@ -73,6 +77,11 @@ Module['PolygonWeb'] = {
   taskSize: function(name) {
     return ccall('polygon_task_size', 'number', ['string'], [name]);
   },
+  // The name that gives task size n as the checker takes it ('' for an n
+  // that is no task size).
+  taskName: function(n) {
+    return ccall('polygon_task_name', 'string', ['number'], [n]);
+  },
   // The checker's verdict on the file `name` of the current directory, with
   // task size n (-1: from the name): {text, ms, memory}.
   check: function(name, n) {
@@ -120,9 +129,10 @@ function mountAnswer(file) {
 function runForPage(request) {
   var web = Module['PolygonWeb'];
   var file = request.file;
+  if (request.pasted) file = new File([file], web.taskName(request.n));
   var name = file.name;
   var named = web.taskSize(name);
-  postMessage({type: 'task', named: named});
+  postMessage({type: 'task', named: named, name: name});
   // A name that no directory can hold is opened as it is, and fails to
   // open, as it would on disk.
   mountAnswer(file);

@@ -28,6 +28,21 @@ function fan(n) {
   return parts.join(' ');
 }
 
+// A solution of task size 278 whose diagonals 48 and 49, 100-102 and
+// 101-103, cross by the boundary: the fan from vertex 1 with the ear
+// 100-102 and 100-103 in place of 1-101 and 1-102, and 101-103 in place of
+// 1-50.
+function shortCrossing278() {
+  const d = [];
+  for (let v = 3; v <= 279; ++v) {
+    if (v === 50) continue;
+    d.push(v === 101 ? '100 102' : v === 102 ? '100 103' : '1 ' + v);
+  }
+  d.splice(47, 0, '101 103');
+  d.splice(47, 0, d.splice(d.indexOf('100 102'), 1)[0]);
+  return d.join(' ');
+}
+
 // The file name that gives task size n, as checker::TaskName makes it.
 export function taskName(n) {
   const c1 = Math.min(48 + Math.floor(n / 10), 127);
@@ -60,6 +75,8 @@ export function makeCases(root, classes, sourceDir) {
   add('words', 'Q04.txt', 'no numbers here\n');
   add('junk bytes', 'Q05.txt', junk(4096, 7));
   add('empty', 'Q04.txt', '');
+  add('a count of 0', 'Q07.txt', '0\n');
+  add('a count below 0', 'Q07.txt', '-3\n');
   add('n = 0', 'Q00.txt', '3\n');
   add('n = 869 (two bytes 127 in the name)', taskName(869),
       '2\n' + fan(869) + '\n' + fan(869) + '\n');
@@ -68,6 +85,9 @@ export function makeCases(root, classes, sourceDir) {
   add('n typed over the name', 'Q07.txt', example('Q07.txt'), 9);
   add('no task size in the name, n typed', 'answer 1.txt', example('Q04.txt'), 4);
 
+  add('short crossing, n = 278', 'QK8.txt', '2\n' + fan(278) + '\n' + shortCrossing278() + '\n');
+  add('equivalent pair, n = 22', 'Q22.txt',
+      '2\n' + fan(22) + '\n' + fan(22).split(' ').reverse().join(' ') + '\n');
   const q17 = add('best answer, n = 17', 'Q17.txt', Buffer.alloc(0));
   execFileSync(classes, ['17', q17], {stdio: 'ignore'});
   const best = fs.readFileSync(q17);

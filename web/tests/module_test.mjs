@@ -39,6 +39,14 @@ test('the task size from the name is the checker\'s', () => {
   for (const [name, n] of table) assert.equal(web.taskSize(name), n, name);
 });
 
+test('the name the page gives pasted text is the checker\'s TaskName, and gives its n back', () => {
+  for (const n of [0, 4, 7, 99, 100, 278, 869]) {
+    assert.equal(web.taskName(n), taskName(n), 'n = ' + n);
+    assert.equal(web.taskSize(web.taskName(n)), n, 'n = ' + n);
+  }
+  for (const n of [-1, 870]) assert.equal(web.taskName(n), '', 'n = ' + n);
+});
+
 for (const [index, c] of cases.entries()) {
   test(c.label + ' (' + c.name + (c.n >= 0 ? ', n = ' + c.n : '') + ')', () => {
     const expected = nativeOutputs(c, native('polygon-checker'), native('polygon-explain'));
