@@ -44,6 +44,28 @@ void BM_ReadIntegers(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadIntegers)->Arg(17)->Arg(99);
 
+// Whole solutions at a time, as a run reads them.
+void BM_ReadSolutions(benchmark::State& state) {
+  const auto n = static_cast<int32_t>(state.range(0));
+  const std::string file =
+      AnswerFileText(DistinctRandomTriangulations(n, 400000 / static_cast<size_t>(n), 1));
+  std::vector<diag> d(static_cast<size_t>(n - 1));
+  int64_t sum = 0;
+  for (auto _ : state) {
+    MemorySource source(file);
+    Reader reader(source);
+    int32_t s = 0;
+    reader.ReadInt(s);
+    for (int32_t k = 0; k < s; ++k) {
+      reader.ReadSolution(d);
+      sum += d[0].u;
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
+}
+BENCHMARK(BM_ReadSolutions)->Arg(22)->Arg(99)->Arg(278);
+
 void BM_ValidateSolution(benchmark::State& state) {
   const auto n = static_cast<int32_t>(state.range(0));
   const std::vector<Triangulation> solutions = DistinctRandomTriangulations(n, 1000, 2);

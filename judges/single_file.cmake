@@ -114,7 +114,10 @@ foreach(source IN LISTS sources)
 endforeach()
 
 # Nothing but the C++ standard library may be included: judges compile the
-# file on Linux and on Windows alike.
+# file on Linux and on Windows alike. The one exception is <emmintrin.h>, the
+# SSE2 intrinsics that every x86 compiler has, which the code includes only
+# where the compiler says SSE2 is there (__SSE2__); elsewhere it takes its
+# portable path.
 set(standard_headers
   algorithm any array atomic barrier bit bitset cassert cctype cerrno cfloat charconv chrono
   cinttypes climits clocale cmath codecvt compare complex concepts condition_variable coroutine
@@ -125,7 +128,7 @@ set(standard_headers
   regex scoped_allocator semaphore set shared_mutex source_location span sstream stack
   stdexcept stop_token streambuf string string_view syncstream system_error thread tuple
   type_traits typeindex typeinfo unordered_map unordered_set utility valarray variant vector
-  version)
+  version emmintrin.h)
 string(REGEX MATCHALL "#include <[^>]+>" system_includes "${text}")
 list(REMOVE_DUPLICATES system_includes)
 foreach(include IN LISTS system_includes)
