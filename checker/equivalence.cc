@@ -30,6 +30,11 @@ ShapeCodes::ShapeCodes(int32_t n, uint64_t key) : vertices_(n + 2) {
     code += (vertices_ - a) / 2 - a + 1;
   }
   count_ = static_cast<size_t>(code);
+  // (a, b) is numbered first_code_[a] + b - a, and b is n + 2 - a less the
+  // third arc.
+  for (size_t a = 0; a < first_code_.size(); ++a) {
+    code_less_b_.push_back(first_code_[a] + vertices_ - 2 * static_cast<int32_t>(a));
+  }
   // The weights are the splitmix64 sequence that starts at the key.
   weights_.resize(count_);
   for (size_t c = 0; c < count_; ++c) {
@@ -37,6 +42,16 @@ ShapeCodes::ShapeCodes(int32_t n, uint64_t key) : vertices_(n + 2) {
     x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
     x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
     weights_[c] = x ^ (x >> 31);
+  }
+  if (vertices_ <= kArcTableLimit) {
+    arc_tables_ = std::make_unique<ArcTables>();  // zeros where no arcs make a triangle
+    for (int32_t x = 1; x < vertices_; ++x) {
+      for (int32_t y = 1; x + y < vertices_; ++y) {
+        const size_t at = ArcIndex(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+        arc_tables_->codes[at] = ComputedCodeOfArcs(x, y);
+        arc_tables_->weights[at] = weights_[arc_tables_->codes[at]];
+      }
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #ifndef CHECKER_EQUIVALENCE_H_
 #define CHECKER_EQUIVALENCE_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,44 @@ class ShapeCodes {
   uint16_t Code(triangle t) const {
     return static_cast<uint16_t>(first_code_[static_cast<size_t>(t.a)] + (t.b - t.a));
   }
+
+  // The code of the triangle with corners p < q < r, given by the arcs of
+  // x = q - p and y = r - q sides that two of its sides cut off the
+  // boundary: Code(shapeOf(n, p, q, r)). The third arc, n + 2 - x - y, is
+  // the last vertex's way round to the first; as in shapeOf, the shortest
+  // arc is the shape's a, and b the sum less the shortest and the longest.
+  // REQUIRES: x >= 1, y >= 1, x + y <= n + 1.
+  uint16_t CodeOfArcs(int32_t x, int32_t y) const {
+    return arc_tables_
+               ? arc_tables_->codes[ArcIndex(static_cast<uint32_t>(x), static_cast<uint32_t>(y))]
+               : ComputedCodeOfArcs(x, y);
+  }
+  // The same, computed.
+  uint16_t ComputedCodeOfArcs(int32_t x, int32_t y) const {
+    // The smaller and the larger of two values without a branch, which the
+    // arcs' random order would mispredict.
+    auto smaller = [](int32_t i, int32_t j) { return j + ((i - j) & ((i - j) >> 31)); };
+    auto larger = [](int32_t i, int32_t j) { return i - ((i - j) & ((i - j) >> 31)); };
+    const int32_t z = vertices_ - x - y;
+    const int32_t shortest = smaller(x, smaller(y, z));
+    const int32_t longest = larger(x, larger(y, z));
+    return static_cast<uint16_t>(code_less_b_[static_cast<size_t>(shortest)] - longest);
+  }
+
+  // For polygons of up to kArcTableLimit vertices, tables by the arcs:
+  // the code CodeOfArcs(x, y) and its weight, both at ArcIndex(x, y), so
+  // that neither waits for the other.
+  static constexpr int32_t kArcTableLimit = 64;
+  static size_t ArcIndex(uint32_t x, uint32_t y) { return (size_t{x} << 6) | y; }
+  struct ArcTables {
+    uint16_t codes[kArcTableLimit * kArcTableLimit];
+    uint64_t weights[kArcTableLimit * kArcTableLimit];
+  };
+  // Null for a larger polygon.
+  const ArcTables* arc_tables() const { return arc_tables_.get(); }
+
+  // The weight of `code` in RowHash. REQUIRES: code < count().
+  uint64_t Weight(uint16_t code) const { return weights_[code]; }
 
   // The shape numbered `code`. REQUIRES: code < count().
   triangle Shape(uint16_t code) const;
@@ -78,6 +117,10 @@ class ShapeCodes {
  private:
   int32_t vertices_;
   std::vector<int32_t> first_code_;  // indexed by a: the code of (a, a)
+  // Indexed by a: the code of (a, b) is this less the longest arc,
+  // n + 2 - a - b.
+  std::vector<int32_t> code_less_b_;
+  std::unique_ptr<ArcTables> arc_tables_;
   size_t count_ = 0;
   std::vector<uint64_t> weights_;  // per code
 };

@@ -25,6 +25,16 @@ inline int64_t length(int32_t n, int32_t u, int32_t v) {
   return apart < around ? apart : around;
 }
 
+// length(n, lo, hi) <= 1 for ends given in ascending order: the ends of a
+// side, or one vertex twice, or ends that are no vertices that close in. It
+// is the same test on ends less than 2 or more than n apart, which one
+// unsigned comparison makes (hi - lo is exact in 32 unsigned bits).
+// REQUIRES: lo <= hi; n >= 2 (a polygon with diagonals).
+inline bool IsNoDiagonal(int32_t n, int32_t lo, int32_t hi) {
+  const uint32_t apart = static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo);
+  return apart - 2 > static_cast<uint32_t>(n) - 2;
+}
+
 // True when the diagonals e and f cross. With e's ends a < b and f's ends
 // c < d, whichever order the file wrote them in, they cross exactly when
 // a < c < b < d or c < a < d < b. Diagonals that share an end do not cross,

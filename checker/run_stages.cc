@@ -131,12 +131,16 @@ void BatchValidator::Validate(SolutionBatch& batch, size_t from) {
   size_t i = from;
   try {
     for (; i < checked; ++i) {
+      // Rows are compared as multisets of shape codes, which is what their
+      // canonical order exists for; so no row needs sorting.
+      if (check_.Encodes(batch.Diagonals(i), codes_, batch.RowToFill(i), batch.hashes[i])) continue;
+      // The failure path, for the exact reason. The checks' verdict is
+      // Check's: were a solution to pass it that the fast path turned down,
+      // it would pass here too.
       if (auto failure = check_.Check(batch.first + static_cast<int64_t>(i), batch.Diagonals(i))) {
         batch.failure = failure;
         break;
       }
-      // Rows are compared as multisets of shape codes, which is what their
-      // canonical order exists for; so no row needs sorting.
       batch.hashes[i] = codes_.Encode(check_.triangles(), batch.RowToFill(i));
     }
   } catch (...) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/geometry.h"
 #include "checker/task_name.h"
 #include "checker/triangulation.h"
 #include "testing/plain_checker.h"
@@ -82,6 +83,44 @@ TEST(ShapeCodesTest, CodesFollowTheCanonicalOrder) {
     }
     EXPECT_EQ(codes.count(), expected) << "n = " << n;
     EXPECT_LE(codes.count(), size_t{65536}) << "n = " << n;
+  }
+}
+
+// The code by the arcs, from a table or computed, is the code of the
+// triangle's shape, with its weight.
+TEST(ShapeCodesTest, CodeOfArcsIsTheCodeOfTheShape) {
+  std::mt19937_64 rng(6);
+  for (const int32_t n : {0, 1, 2, 3, 4, 17, 22, 61, 62, 63, 99, 278, kMaxTaskSize}) {
+    const ShapeCodes codes(n, 3);
+    EXPECT_EQ(codes.arc_tables() != nullptr, n + 2 <= ShapeCodes::kArcTableLimit) << "n = " << n;
+    const int32_t last = n + 2;
+    auto expect = [&](int32_t p, int32_t q, int32_t r) {
+      const uint16_t code = codes.Code(shapeOf(n, p, q, r));
+      ASSERT_EQ(codes.CodeOfArcs(q - p, r - q), code) << "n = " << n << ": " << p << q << r;
+      ASSERT_EQ(codes.ComputedCodeOfArcs(q - p, r - q), code) << "n = " << n;
+      if (const ShapeCodes::ArcTables* tables = codes.arc_tables()) {
+        const size_t at =
+            ShapeCodes::ArcIndex(static_cast<uint32_t>(q - p), static_cast<uint32_t>(r - q));
+        ASSERT_EQ(tables->codes[at], code) << "n = " << n;
+        ASSERT_EQ(tables->weights[at], codes.Weight(code)) << "n = " << n;
+      }
+    };
+    if (last <= 40) {
+      for (int32_t p = 1; p <= last; ++p) {
+        for (int32_t q = p + 1; q <= last; ++q) {
+          for (int32_t r = q + 1; r <= last; ++r) expect(p, q, r);
+        }
+      }
+    } else {
+      for (int i = 0; i < 20000; ++i) {
+        int32_t corners[3];
+        for (int32_t& c : corners)
+          c = 1 + static_cast<int32_t>(rng() % static_cast<uint64_t>(last));
+        std::sort(corners, corners + 3);
+        if (corners[0] < corners[1] && corners[1] < corners[2])
+          expect(corners[0], corners[1], corners[2]);
+      }
+    }
   }
 }
 
