@@ -85,6 +85,8 @@ class ShapeCodes {
   triangle Shape(uint16_t code) const;
 
   size_t count() const { return count_; }
+  // count() for task size n. REQUIRES: 0 <= n <= kMaxTaskSize.
+  static size_t CountFor(int32_t n);
 
   // Replaces `row` with the codes of `triangles` in the same order, and
   // returns RowHash(row). Sorted, the codes are the canonical row.
@@ -130,13 +132,16 @@ class ShapeCodes {
 // the same when they hold the same codes, each the same number of times. A
 // row is found by its order-free hash (ShapeCodes::RowHash) and then compared
 // exactly, so a chance collision of hashes costs time, never a wrong answer.
-// Rows are packed into large blocks with their hashes, so a row costs its
-// codes (2 bytes a triangle), 8 bytes of hash and its share of the table, with
-// no allocation of its own.
+// Rows are packed into large blocks, one byte a code when every code fits in
+// one (two otherwise), so a row costs its codes and its share of the table,
+// with no allocation of its own; the table keeps 32 bits of each row's hash,
+// enough to place the row in any table up to 2^32 slots, so growing never
+// looks at the rows.
 class SolutionIndex {
  public:
-  // Every row has `row_length` codes.
-  explicit SolutionIndex(size_t row_length);
+  // Every row has `row_length` codes, each less than `codes` (at most
+  // 2^16; ShapeCodes::count()).
+  explicit SolutionIndex(size_t row_length, size_t codes = kMostCodes);
 
   SolutionIndex(const SolutionIndex&) = delete;
   SolutionIndex& operator=(const SolutionIndex&) = delete;
@@ -145,8 +150,9 @@ class SolutionIndex {
   // there is none, stores `row` as number size() + 1 and returns 0. An
   // exception (memory running out) leaves the index holding the same rows
   // as before, so that the call can be made again.
-  // REQUIRES: row.size() == row_length; hash is RowHash(row) (or any hash
-  // that does not depend on the order of the codes); size() < UINT32_MAX.
+  // REQUIRES: row.size() == row_length, each code less than `codes`; hash
+  // is RowHash(row) (or any hash that does not depend on the order of the
+  // codes); size() < UINT32_MAX - 1.
   uint32_t FindOrAdd(std::span<const uint16_t> row, uint64_t hash);
 
   // Asks for the memory that FindOrAdd(row, hash) will look at first, so that
@@ -158,7 +164,11 @@ class SolutionIndex {
     (void)hash;
   }
 
-  // The row numbered `number`, 1 <= number <= size(), as it was added.
+  // The row numbered `number`, 1 <= number <= size(), as it was added:
+  // row_length codes at `out`.
+  void CopyRow(uint32_t number, uint16_t* out) const;
+  // The same in place, for an index that keeps two bytes a code.
+  // REQUIRES: `codes` > 256.
   std::span<const uint16_t> Row(uint32_t number) const;
 
   uint32_t size() const {
@@ -168,28 +178,37 @@ class SolutionIndex {
   // The bytes held for rows and the table, for benchmarks and tests.
   size_t MemoryBytes() const;
 
-  // The most address space an index of rows of `row_length` codes takes
-  // from the system while it grows to `rows` rows: its blocks, and its
-  // table with every smaller table it outgrew (which the allocator may not
-  // be able to hand out again), the one being copied from included.
-  static uint64_t MostBytesFor(uint64_t rows, size_t row_length);
+  // The most address space an index of rows of `row_length` codes less
+  // than `codes` takes from the system while it grows to `rows` rows: its
+  // blocks, and its table with every smaller table it outgrew (which the
+  // allocator may not be able to hand out again), the one being copied from
+  // included.
+  static uint64_t MostBytesFor(uint64_t rows, size_t row_length, size_t codes = kMostCodes);
+
+  static constexpr size_t kMostCodes = size_t{1} << 16;
 
  private:
-  // A record is the row's hash in four codes' room, then the row.
-  static constexpr size_t kHashCodes = sizeof(uint64_t) / sizeof(uint16_t);
-  uint16_t* Record(uint32_t index) const;
-  uint64_t StoredHash(uint32_t index) const;
-  // True when the two rows hold the same codes the same number of times.
-  bool SameCodes(std::span<const uint16_t> x, std::span<const uint16_t> y);
+  // The bytes of a code in a record: 1 or 2.
+  static size_t CodeBytes(size_t codes) {
+    return codes <= 256 ? 1 : 2;
+  }
+  unsigned char* Record(uint32_t index) const;
+  // True when the stored row `index` holds the same codes as `row`, each the
+  // same number of times.
+  bool SameCodes(uint32_t index, std::span<const uint16_t> row);
   void Grow();
 
   size_t row_length_;
-  size_t record_length_;
+  size_t code_bytes_;
+  size_t record_bytes_;
   uint32_t records_per_block_shift_;  // log2 of the records in a block
+  // Blocks of records, as codes of two bytes whatever a record's codes take.
   std::vector<std::unique_ptr<uint16_t[]>> blocks_;
   uint32_t size_ = 0;
   // Open addressing with linear probing. A slot is 0 when empty, otherwise
-  // the row's hash in its upper 32 bits and its number in the lower 32.
+  // the low 32 bits of the row's hash in its upper half and the row's number
+  // in its lower half. A row's place is its hash less the bits above the
+  // table's size, so the 32 bits kept tell it in tables up to 2^32 slots.
   std::vector<uint64_t> slots_;
   std::vector<uint16_t> sorted_x_;  // SameCodes' scratch
   std::vector<uint16_t> sorted_y_;

@@ -152,7 +152,7 @@ void BatchValidator::Validate(SolutionBatch& batch, size_t from) {
 BatchIndexer::BatchIndexer(int32_t n, int32_t s, size_t shards, bool numbered)
     : s_(s), numbered_(numbered) {
   for (size_t i = 0; i < shards; ++i) {
-    shards_.push_back(std::make_unique<Shard>(static_cast<size_t>(n)));
+    shards_.push_back(std::make_unique<Shard>(static_cast<size_t>(n), ShapeCodes::CountFor(n)));
   }
 }
 
@@ -210,8 +210,9 @@ uint64_t BatchIndexer::MostBytesFor(uint64_t rows, int32_t n, size_t shards) {
   // table's; each holds a block partly filled, and a split index the number
   // of each row, in a vector that may be copied as it grows.
   const auto row_length = static_cast<size_t>(std::max(n, 0));
-  uint64_t bytes = SolutionIndex::MostBytesFor(rows, row_length) +
-                   (shards - 1) * SolutionIndex::MostBytesFor(0, row_length);
+  const size_t codes = ShapeCodes::CountFor(n);
+  uint64_t bytes = SolutionIndex::MostBytesFor(rows, row_length, codes) +
+                   (shards - 1) * SolutionIndex::MostBytesFor(0, row_length, codes);
   if (shards > 1) bytes += 3 * rows * sizeof(int32_t);
   return bytes;
 }

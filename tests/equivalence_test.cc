@@ -87,11 +87,12 @@ TEST(ShapeCodesTest, CodesFollowTheCanonicalOrder) {
 }
 
 // The code by the arcs, from a table or computed, is the code of the
-// triangle's shape, with its weight.
+// triangle's shape, with its weight; CountFor is the count of the codes.
 TEST(ShapeCodesTest, CodeOfArcsIsTheCodeOfTheShape) {
   std::mt19937_64 rng(6);
   for (const int32_t n : {0, 1, 2, 3, 4, 17, 22, 61, 62, 63, 99, 278, kMaxTaskSize}) {
     const ShapeCodes codes(n, 3);
+    EXPECT_EQ(ShapeCodes::CountFor(n), codes.count()) << "n = " << n;
     EXPECT_EQ(codes.arc_tables() != nullptr, n + 2 <= ShapeCodes::kArcTableLimit) << "n = " << n;
     const int32_t last = n + 2;
     auto expect = [&](int32_t p, int32_t q, int32_t r) {
@@ -122,6 +123,9 @@ TEST(ShapeCodesTest, CodeOfArcsIsTheCodeOfTheShape) {
       }
     }
   }
+  for (int32_t n = 0; n <= kMaxTaskSize; n += 7) {
+    EXPECT_EQ(ShapeCodes::CountFor(n), ShapeCodes(n, 0).count()) << "n = " << n;
+  }
 }
 
 TEST(ShapeCodesTest, SortedCodesAreTheCanonicalRow) {
@@ -151,33 +155,43 @@ TEST(ShapeCodesTest, SortedCodesAreTheCanonicalRow) {
 // is the model. With a constant hash every lookup meets every stored row's
 // tag, so the exact comparison alone must tell them apart.
 TEST(SolutionIndexTest, AgreesWithAMapOnNearDuplicates) {
-  const ShapeCodes codes(17, 0);
   std::mt19937_64 rng(7);
   for (bool constant_hash : {false, true}) {
-    for (size_t length : {size_t{0}, size_t{1}, size_t{3}, size_t{9}, size_t{40}}) {
-      SolutionIndex index(length);
-      std::map<std::vector<uint16_t>, uint32_t> model;
-      const int rounds = constant_hash ? 600 : 20000;
-      for (int round = 0; round < rounds; ++round) {
-        std::vector<uint16_t> row(length, 0);
-        for (size_t i = 0; i < length; ++i) {
-          row[i] = static_cast<uint16_t>(i + 4 < length ? 0 : rng() % 5);
+    // Codes of one byte and of two.
+    for (size_t length : {size_t{0}, size_t{1}, size_t{3}, size_t{9}, size_t{40}})
+      for (const size_t code_count :
+           {size_t{5}, size_t{256}, size_t{257}, SolutionIndex::kMostCodes}) {
+        SolutionIndex index(length, code_count);
+        std::map<std::vector<uint16_t>, uint32_t> model;
+        const int rounds = constant_hash ? 600 : 20000;
+        for (int round = 0; round < rounds; ++round) {
+          std::vector<uint16_t> row(length, 0);
+          for (size_t i = 0; i < length; ++i) {
+            row[i] = static_cast<uint16_t>(code_count - 5 + (i + 4 < length ? 0 : rng() % 5));
+          }
+          std::shuffle(row.begin(), row.end(), rng);
+          std::vector<uint16_t> key = row;
+          std::sort(key.begin(), key.end());
+          auto [it, added] = model.emplace(key, static_cast<uint32_t>(model.size() + 1));
+          // An order-free hash of codes of any size: a sum of mixed codes.
+          uint64_t hash = 0;
+          for (const uint16_t code : row)
+            hash += (uint64_t{code} + 1) * 0x9e3779b97f4a7c15ULL ^ (code >> 3);
+          uint32_t found = index.FindOrAdd(row, constant_hash ? 0 : hash);
+          ASSERT_EQ(found, added ? 0 : it->second) << "length " << length << " round " << round;
+          ASSERT_EQ(index.size(), model.size());
         }
-        std::shuffle(row.begin(), row.end(), rng);
-        std::vector<uint16_t> key = row;
-        std::sort(key.begin(), key.end());
-        auto [it, added] = model.emplace(key, static_cast<uint32_t>(model.size() + 1));
-        uint32_t found = index.FindOrAdd(row, constant_hash ? 0 : codes.RowHash(row));
-        ASSERT_EQ(found, added ? 0 : it->second) << "length " << length << " round " << round;
-        ASSERT_EQ(index.size(), model.size());
+        for (const auto& [key, number] : model) {
+          std::vector<uint16_t> sorted(length);
+          index.CopyRow(number, sorted.data());
+          if (code_count > 256) {
+            std::span<const uint16_t> stored = index.Row(number);
+            EXPECT_TRUE(std::equal(stored.begin(), stored.end(), sorted.begin(), sorted.end()));
+          }
+          std::sort(sorted.begin(), sorted.end());
+          EXPECT_EQ(sorted, key);
+        }
       }
-      for (const auto& [key, number] : model) {
-        std::span<const uint16_t> stored = index.Row(number);
-        std::vector<uint16_t> sorted(stored.begin(), stored.end());
-        std::sort(sorted.begin(), sorted.end());
-        EXPECT_EQ(sorted, key);
-      }
-    }
   }
 }
 
