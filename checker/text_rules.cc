@@ -67,6 +67,109 @@ uint32_t ValueOfDigits(uint64_t w, int length) {
   return static_cast<uint32_t>((x * ((uint64_t{10000} << 32) + 1)) >> 32);
 }
 
+// The lowest and the highest set bit of a word that has one.
+inline int LowestBit(uint64_t nonzero) {
+#if defined(__GNUC__)
+  return __builtin_ctzll(nonzero);
+#else
+  return std::countr_zero(nonzero);
+#endif
+}
+inline int HighestBit(uint64_t nonzero) {
+#if defined(__GNUC__)
+  return __builtin_clzll(nonzero) ^ 63;
+#else
+  return 63 - std::countl_zero(nonzero);
+#endif
+}
+
+#if defined(__SSE2__)
+// 64 bytes of text in four registers, with their digit flags (all ones
+// where a byte is a digit) and their classes.
+struct Window {
+  __m128i bytes[4];
+  __m128i digit_flags[4];
+  ByteClasses classes;
+};
+
+inline Window LoadWindow(const char* p) {
+  // SSE2 compares signed bytes: adding 128 - '0' moves the digits to -128
+  // ... -119, below every other byte, and adding 128 - 9 does the same for
+  // the bytes 9 ... 13.
+  const __m128i digit_shift = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
+  const __m128i digit_limit = _mm_set1_epi8(static_cast<char>(-128 + 10));
+  const __m128i space_shift = _mm_set1_epi8(static_cast<char>(0x80 - 9));
+  const __m128i space_limit = _mm_set1_epi8(static_cast<char>(-128 + 5));
+  const __m128i blank = _mm_set1_epi8(' ');
+  Window w;
+  w.classes = {0, 0};
+  for (int i = 0; i < 4; ++i) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    const __m128i digits = _mm_cmplt_epi8(_mm_add_epi8(b, digit_shift), digit_limit);
+    const __m128i spaces = _mm_or_si128(_mm_cmplt_epi8(_mm_add_epi8(b, space_shift), space_limit),
+                                        _mm_cmpeq_epi8(b, blank));
+    w.bytes[i] = b;
+    w.digit_flags[i] = digits;
+    w.classes.digits |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(digits))} << (16 * i);
+    w.classes.spaces |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(spaces))} << (16 * i);
+  }
+  return w;
+}
+
+// Each byte's digit value, 0 where no digit.
+inline __m128i DigitValues(const Window& w, int i) {
+  return _mm_and_si128(_mm_sub_epi8(w.bytes[i], _mm_set1_epi8('0')), w.digit_flags[i]);
+}
+
+// A register's bytes moved `by` places up, the places freed filled from the
+// top of `before` (the previous 16 bytes).
+template <int kBy>
+inline __m128i ShiftedIn(__m128i x, __m128i before) {
+  return _mm_or_si128(_mm_slli_si128(x, kBy), _mm_srli_si128(before, 16 - kBy));
+}
+
+// The value of every run of one or two digits, at the byte after its last
+// digit: values[i + 1] for the run that ends at byte i. (A longer run's
+// entries are of no use.) Ones plus ten times the digit before: at most 99,
+// and a digit shifted left by three stays in its byte.
+inline void ValuesOfShortRuns(const Window& w, unsigned char* values) {
+  __m128i before = _mm_setzero_si128();  // no digits before the window
+  for (int i = 0; i < 4; ++i) {
+    const __m128i digit = DigitValues(w, i);
+    const __m128i tens = ShiftedIn<1>(digit, before);
+    const __m128i value =
+        _mm_add_epi8(digit, _mm_add_epi8(_mm_slli_epi16(tens, 3), _mm_add_epi8(tens, tens)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + 16 * i + 1), value);
+    before = digit;
+  }
+}
+
+// The same for runs of up to three digits, in 16 bits: the hundreds count
+// where the byte before the tens is a digit too.
+inline void ValuesOfShortRuns(const Window& w, uint16_t* values) {
+  const __m128i none = _mm_setzero_si128();
+  const __m128i hundred = _mm_set1_epi16(100);
+  __m128i before = none;
+  __m128i before_flags = none;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i digit = DigitValues(w, i);
+    const __m128i tens = ShiftedIn<1>(digit, before);
+    const __m128i low =
+        _mm_add_epi8(digit, _mm_add_epi8(_mm_slli_epi16(tens, 3), _mm_add_epi8(tens, tens)));
+    const __m128i high =
+        _mm_and_si128(ShiftedIn<2>(digit, before), ShiftedIn<1>(w.digit_flags[i], before_flags));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + 16 * i + 1),
+                     _mm_add_epi16(_mm_unpacklo_epi8(low, none),
+                                   _mm_mullo_epi16(_mm_unpacklo_epi8(high, none), hundred)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + 16 * i + 9),
+                     _mm_add_epi16(_mm_unpackhi_epi8(low, none),
+                                   _mm_mullo_epi16(_mm_unpackhi_epi8(high, none), hundred)));
+    before = digit;
+    before_flags = w.digit_flags[i];
+  }
+}
+#endif
+
 }  // namespace
 
 ByteClasses ClassifyBytesPortably(const char* p) {
@@ -81,74 +184,26 @@ ByteClasses ClassifyBytesPortably(const char* p) {
 
 ByteClasses ClassifyBytes(const char* p) {
 #if defined(__SSE2__)
-  return ClassifyBytesAndValues(p, nullptr);
+  return LoadWindow(p).classes;
 #else
   return ClassifyBytesPortably(p);
 #endif
 }
 
-#if defined(__SSE2__)
-ByteClasses ClassifyBytesAndValues(const char* p, uint16_t* values) {
-  // SSE2 compares signed bytes: adding 128 - '0' moves the digits to -128
-  // ... -119, below every other byte, and adding 128 - 9 does the same for
-  // the bytes 9 ... 13.
-  const __m128i digit_shift = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
-  const __m128i digit_limit = _mm_set1_epi8(static_cast<char>(-128 + 10));
-  const __m128i space_shift = _mm_set1_epi8(static_cast<char>(0x80 - 9));
-  const __m128i space_limit = _mm_set1_epi8(static_cast<char>(-128 + 5));
-  const __m128i blank = _mm_set1_epi8(' ');
-  const __m128i zeros = _mm_set1_epi8('0');
-  const __m128i hundred = _mm_set1_epi16(100);
-  const __m128i none = _mm_setzero_si128();
-  ByteClasses classes{0, 0};
-  // The previous 16 bytes' digit values and digit flags; before p, none.
-  __m128i before = none;
-  __m128i before_flags = none;
-  for (int i = 0; i < 4; ++i) {
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    const __m128i flags = _mm_cmplt_epi8(_mm_add_epi8(b, digit_shift), digit_limit);
-    const __m128i spaces = _mm_or_si128(_mm_cmplt_epi8(_mm_add_epi8(b, space_shift), space_limit),
-                                        _mm_cmpeq_epi8(b, blank));
-    classes.digits |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(flags))} << (16 * i);
-    classes.spaces |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(spaces))} << (16 * i);
-    if (values == nullptr) continue;
-    // Each byte's digit value (0 where no digit), and the same for the byte
-    // one and two places before it.
-    const __m128i digit = _mm_and_si128(_mm_sub_epi8(b, zeros), flags);
-    const __m128i digit1 = _mm_or_si128(_mm_slli_si128(digit, 1), _mm_srli_si128(before, 15));
-    const __m128i flags1 = _mm_or_si128(_mm_slli_si128(flags, 1), _mm_srli_si128(before_flags, 15));
-    const __m128i digit2 = _mm_or_si128(_mm_slli_si128(digit, 2), _mm_srli_si128(before, 14));
-    // Ones and tens in a byte (at most 99; a digit shifted left by three
-    // stays in its byte), hundreds where the byte before is a digit too.
-    const __m128i tens = _mm_add_epi8(_mm_slli_epi16(digit1, 3), _mm_add_epi8(digit1, digit1));
-    const __m128i low = _mm_add_epi8(digit, tens);
-    const __m128i high = _mm_and_si128(digit2, flags1);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + 16 * i),
-                     _mm_add_epi16(_mm_unpacklo_epi8(low, none),
-                                   _mm_mullo_epi16(_mm_unpacklo_epi8(high, none), hundred)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + 16 * i + 8),
-                     _mm_add_epi16(_mm_unpackhi_epi8(low, none),
-                                   _mm_mullo_epi16(_mm_unpackhi_epi8(high, none), hundred)));
-    before = digit;
-    before_flags = flags;
-  }
-  return classes;
-}
-#endif
-
 size_t TakePlainNumbers(const char*& p, const char* end, void* out, size_t want) {
-  return TakePlainNumbers(p, end, out, want, kHasByteValues);
+  return TakePlainNumbers(p, end, out, want, kHasRunValues);
 }
 
 size_t TakePlainNumbers(const char*& p, const char* end, void* out, size_t want, bool with_values) {
   // The text is taken 64 bytes at a time: the classes of all its bytes at
   // once, then every number that starts and ends in those bytes, its place
-  // and length from the bits. Where ClassifyBytesAndValues is there, every
-  // number of up to three digits has its value waiting at its last digit;
-  // otherwise (and for the 64 bytes that hold a longer run of digits) it
-  // comes from one load of eight bytes. Either way the numbers' values do
-  // not depend on each other, so the work of several overlaps. A number
-  // that runs on past the 64 bytes begins the next window.
+  // and length from the bits. With SSE2, when no run of digits there is
+  // longer than three, every number's value waits, computed for all at
+  // once, at the byte after it, in 8 bits when no run is longer than two;
+  // otherwise (and without SSE2) each comes from one load of eight bytes.
+  // Either way the numbers' values do not depend on each other, so the work
+  // of several overlaps. A number that runs on past the 64 bytes begins the
+  // next window.
   char* const values = static_cast<char*>(out);
   const char* base = p;
   size_t taken = 0;
@@ -158,7 +213,12 @@ size_t TakePlainNumbers(const char*& p, const char* end, void* out, size_t want,
     std::memcpy(values + taken * sizeof stored, &stored, sizeof stored);
     ++taken;
   };
-  alignas(16) uint16_t short_values[64];
+#if defined(__SSE2__)
+  alignas(16) unsigned char values8[80];
+  alignas(16) uint16_t values16[80];
+#else
+  with_values = false;
+#endif
   for (;;) {
     const auto room = static_cast<size_t>(end - base);
     if (room == 0) {
@@ -166,60 +226,73 @@ size_t TakePlainNumbers(const char*& p, const char* end, void* out, size_t want,
       return taken;
     }
 #if defined(__SSE2__)
-    const ByteClasses classes = ClassifyBytesAndValues(base, with_values ? short_values : nullptr);
+    const Window window = LoadWindow(base);
+    const ByteClasses classes = window.classes;
 #else
     const ByteClasses classes = ClassifyBytesPortably(base);
 #endif
     const uint64_t inside = room >= 64 ? ~uint64_t{0} : (uint64_t{1} << room) - 1;
-    const uint64_t digits = classes.digits & inside;
-    const uint64_t spaces = classes.spaces & inside;
-    // Bytes that are neither (and every byte from `end` on): nothing at or
-    // after the first of them is taken.
-    const uint64_t other = ~(digits | spaces);
+    // Bytes that are neither digit nor whitespace, and every byte from
+    // `end` on: nothing at or after the first of them is taken.
+    const uint64_t other = ~((classes.digits | classes.spaces) & inside);
     const uint64_t before_other = (other & (0 - other)) - 1;
-    uint64_t starts = digits & ~(digits << 1) & before_other;
-    uint64_t ends = spaces & (digits << 1) & before_other;  // whitespace right after a digit
-    // The last start, when no end follows it: a number that goes on past
-    // these bytes, or that something else ends.
-    const uint64_t last_end_and_before = ends == 0 ? 0 : ~uint64_t{0} >> std::countl_zero(ends);
-    const uint64_t open = starts & ~last_end_and_before;
-    const bool short_runs =
-        with_values && (digits & (digits << 1) & (digits << 2) & (digits << 3) & before_other) == 0;
-    if (short_runs) {
-      // The value of each number waits at its last digit.
-      while (ends != 0) {
-        const int stop = std::countr_zero(ends);
-        store(short_values[stop - 1]);
-        if (taken == want) {
-          p = base + stop;
-          return taken;
+    const uint64_t digits = classes.digits & before_other;
+    uint64_t starts = digits & ~(digits << 1);
+    uint64_t ends = classes.spaces & (digits << 1) & before_other;  // whitespace after a digit
+    // Starts and ends alternate, so the last start has no end after it
+    // exactly when the highest start is above the highest end: then its
+    // number goes on past these bytes, or something else ends it.
+    const bool open = starts > ends;
+    const uint64_t two = digits & (digits << 1);
+    const uint64_t three = two & (digits << 2);
+#if defined(__SSE2__)
+    if (with_values && (three & (digits << 3)) == 0) {
+      if (three == 0) {
+        ValuesOfShortRuns(window, values8);
+        for (; ends != 0; ends &= ends - 1) {
+          const int stop = LowestBit(ends);
+          store(values8[stop]);
+          if (taken == want) {
+            p = base + stop;
+            return taken;
+          }
         }
-        ends &= ends - 1;
+      } else {
+        ValuesOfShortRuns(window, values16);
+        for (; ends != 0; ends &= ends - 1) {
+          const int stop = LowestBit(ends);
+          store(values16[stop]);
+          if (taken == want) {
+            p = base + stop;
+            return taken;
+          }
+        }
       }
-    } else {
-      // Starts and ends alternate, so the k-th end closes the k-th start.
-      while (ends != 0) {
-        const int start = std::countr_zero(starts);
-        const int stop = std::countr_zero(ends);
-        const int length = stop - start;
-        if (!IsPlainNumber(length)) {
-          p = base + start;
-          return taken;
-        }
-        const char* const digit = base + start;
-        uint32_t value = ValueOfDigits(LoadEight(digit), length < 8 ? length : 8);
-        if (length > 8) value = value * 10 + static_cast<uint32_t>(digit[8] - '0');
-        store(value);
-        if (taken == want) {
-          p = base + stop;
-          return taken;
-        }
-        starts &= starts - 1;
-        ends &= ends - 1;
+      ends = 0;
+    }
+#else
+    (void)three;
+#endif
+    // The k-th end closes the k-th start.
+    for (; ends != 0; ends &= ends - 1, starts &= starts - 1) {
+      const int start = LowestBit(starts);
+      const int stop = LowestBit(ends);
+      const int length = stop - start;
+      if (!IsPlainNumber(length)) {
+        p = base + start;
+        return taken;
+      }
+      const char* const digit = base + start;
+      uint32_t value = ValueOfDigits(LoadEight(digit), length < 8 ? length : 8);
+      if (length > 8) value = value * 10 + static_cast<uint32_t>(digit[8] - '0');
+      store(value);
+      if (taken == want) {
+        p = base + stop;
+        return taken;
       }
     }
-    if (open != 0) {
-      const int start = std::countr_zero(open);
+    if (open) {
+      const int start = HighestBit(starts);
       if (before_other != ~uint64_t{0} || !IsPlainNumber(64 - start)) {
         p = base + start;
         return taken;
@@ -228,7 +301,7 @@ size_t TakePlainNumbers(const char*& p, const char* end, void* out, size_t want,
       continue;
     }
     if (before_other != ~uint64_t{0}) {
-      p = base + std::countr_zero(other);
+      p = base + LowestBit(other);
       return taken;
     }
     base += 64;

@@ -80,22 +80,17 @@ struct ByteClasses {
 ByteClasses ClassifyBytes(const char* p);
 ByteClasses ClassifyBytesPortably(const char* p);
 
-// True where the target has ClassifyBytesAndValues (SSE2).
+// True where the target has SSE2, with which TakePlainNumbers computes the
+// values of short numbers for all the numbers of 64 bytes at once.
 #if defined(__SSE2__)
-inline constexpr bool kHasByteValues = true;
-// ClassifyBytes, and unless `values` is null, at values[i] the value of the
-// run of digits that ends at p[i], for a run of up to three digits (for a
-// longer run, the value of its last three, or of digits that came before it,
-// it is of no use). Bytes before p count as no digits.
-ByteClasses ClassifyBytesAndValues(const char* p, uint16_t* values);
+inline constexpr bool kHasRunValues = true;
 #else
-inline constexpr bool kHasByteValues = false;
+inline constexpr bool kHasRunValues = false;
 #endif
 
-// TakePlainNumbers, with the values of short numbers from
-// ClassifyBytesAndValues when `with_values` (and the target has it), else
-// each from the eight bytes it starts; both ways are here for a test to
-// compare.
+// TakePlainNumbers, with the values of short numbers computed for all at
+// once when `with_values` (and the target has SSE2), else each from the
+// eight bytes it starts with; both ways are here for a test to compare.
 size_t TakePlainNumbers(const char*& p, const char* end, void* out, size_t want, bool with_values);
 
 }  // namespace checker
