@@ -43,6 +43,16 @@ ShapeCodes::ShapeCodes(int32_t n, uint64_t key) : vertices_(n + 2) {
     x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
     weights_[c] = x ^ (x >> 31);
   }
+  if (vertices_ > kArcTableLimit && vertices_ <= kArcCodeLimit) {
+    const auto side = static_cast<size_t>(vertices_);
+    arc_codes_.assign(side * side, 0);  // zeros where no arcs make a triangle
+    for (int32_t x = 1; x < vertices_; ++x) {
+      for (int32_t y = 1; x + y < vertices_; ++y) {
+        arc_codes_[static_cast<size_t>(x) * side + static_cast<size_t>(y)] =
+            ComputedCodeOfArcs(x, y);
+      }
+    }
+  }
   if (vertices_ <= kArcTableLimit) {
     arc_tables_ = std::make_unique<ArcTables>();  // zeros where no arcs make a triangle
     for (int32_t x = 1; x < vertices_; ++x) {

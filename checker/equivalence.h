@@ -50,9 +50,11 @@ class ShapeCodes {
   // arc is the shape's a, and b the sum less the shortest and the longest.
   // REQUIRES: x >= 1, y >= 1, x + y <= n + 1.
   uint16_t CodeOfArcs(int32_t x, int32_t y) const {
-    return arc_tables_
-               ? arc_tables_->codes[ArcIndex(static_cast<uint32_t>(x), static_cast<uint32_t>(y))]
-               : ComputedCodeOfArcs(x, y);
+    if (arc_tables_) {
+      return arc_tables_->codes[ArcIndex(static_cast<uint32_t>(x), static_cast<uint32_t>(y))];
+    }
+    if (!arc_codes_.empty()) return arc_codes_[static_cast<size_t>(x * vertices_ + y)];
+    return ComputedCodeOfArcs(x, y);
   }
   // The same, computed.
   uint16_t ComputedCodeOfArcs(int32_t x, int32_t y) const {
@@ -77,6 +79,12 @@ class ShapeCodes {
   };
   // Null for a larger polygon.
   const ArcTables* arc_tables() const { return arc_tables_.get(); }
+
+  // For polygons of up to kArcCodeLimit vertices, the code alone by the
+  // arcs: CodeOfArcs(x, y) at arc_codes()[x * (n + 2) + y] (at most 200 KiB,
+  // a table the cache holds); empty for a larger polygon.
+  static constexpr int32_t kArcCodeLimit = 320;
+  const std::vector<uint16_t>& arc_codes() const { return arc_codes_; }
 
   // The weight of `code` in RowHash. REQUIRES: code < count().
   uint64_t Weight(uint16_t code) const { return weights_[code]; }
@@ -123,6 +131,7 @@ class ShapeCodes {
   // n + 2 - a - b.
   std::vector<int32_t> code_less_b_;
   std::unique_ptr<ArcTables> arc_tables_;
+  std::vector<uint16_t> arc_codes_;
   size_t count_ = 0;
   std::vector<uint64_t> weights_;  // per code
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <type_traits>
 
 #include "checker/equivalence.h"
 #include "checker/geometry.h"
@@ -43,6 +44,20 @@ struct TabledCodeSink {
   }
 };
 
+struct ArcCodeSink {
+  const uint16_t* codes;  // ShapeCodes::arc_codes()
+  size_t stride;          // n + 2
+  const ShapeCodes& weights;
+  uint16_t* row;
+  uint64_t hash;
+  void operator()(size_t t, int32_t p, int32_t q, int32_t r) {
+    const uint16_t code =
+        codes[static_cast<uint32_t>(q - p) * stride + static_cast<uint32_t>(r - q)];
+    row[t] = code;
+    hash += weights.Weight(code);
+  }
+};
+
 struct ComputedCodeSink {
   const ShapeCodes& codes;
   uint16_t* row;
@@ -70,6 +85,7 @@ TriangulationCheck::TriangulationCheck(int32_t n, int32_t word_set_limit)
     sorted_his_.resize(diagonals);
     third_corner_.resize(diagonals);
     counts_.resize(vertices + 1);  // indexed by a higher end, 0 ... last
+    offsets_.resize(vertices + 1);
     max_higher_.resize(vertices + 1);
     for (size_t p = 1; p <= vertices; ++p) max_higher_[p] = static_cast<int32_t>(p + 1);
   }
@@ -106,8 +122,8 @@ std::optional<Failure> TriangulationCheck::Check(int64_t k, std::span<const diag
                     (static_cast<uint32_t>(hi) - 1 < vertex_count);
   }
   ShapeSink sink{n_, triangles_.data()};
-  if (word_sets_ && all_vertices) BuildWordSets();
-  if (all_vertices && (word_sets_ ? WalkWordSets(sink) : TriangulatesBySorting(sink))) {
+  if (all_vertices) word_sets_ ? BuildWordSets() : CountHigherEnds();
+  if (all_vertices && (word_sets_ ? WalkWordSets(sink) : WalkSorted(sink))) {
     triangle_count_ = static_cast<size_t>(n_);
     return std::nullopt;
   }
@@ -125,27 +141,42 @@ bool TriangulationCheck::Encodes(std::span<const diag> d, const ShapeCodes& code
   int32_t* const los = los_.data();
   int32_t* const his = his_.data();
   uint64_t* const higher = higher_.data();
-  for (size_t i = 0; i < m; ++i) {
-    const int32_t u = d[i].u;
-    const int32_t v = d[i].v;
-    const int32_t lo = u < v ? u : v;
-    const int32_t hi = u < v ? v : u;
-    if (IsNoDiagonal(n, lo, hi) || lo < 1 || hi > last) {
-      if (word_sets_) ClearWordSets(i);
-      return false;
+  int32_t* const counts = counts_.data();
+  // The word-set path's sets are built, or the sorting path's higher ends
+  // counted, on the way.
+  auto first_pass = [&](auto word_sets) {
+    for (size_t i = 0; i < m; ++i) {
+      const int32_t u = d[i].u;
+      const int32_t v = d[i].v;
+      const int32_t lo = u < v ? u : v;
+      const int32_t hi = u < v ? v : u;
+      if (IsNoDiagonal(n, lo, hi) || lo < 1 || hi > last) {
+        word_sets ? ClearWordSets(i) : ClearCounts(i);
+        return false;
+      }
+      los[i] = lo;
+      his[i] = hi;
+      if (word_sets) {
+        higher[static_cast<uint32_t>(lo)] |= uint64_t{1} << hi;
+      } else {
+        ++counts[static_cast<uint32_t>(hi)];
+      }
     }
-    los[i] = lo;
-    his[i] = hi;
-    if (word_sets_) higher[static_cast<uint32_t>(lo)] |= uint64_t{1} << hi;
-  }
+    return true;
+  };
+  if (!(word_sets_ ? first_pass(std::true_type{}) : first_pass(std::false_type{}))) return false;
   auto walk = [&](auto sink) {
-    const bool triangulation = word_sets_ ? WalkWordSets(sink) : TriangulatesBySorting(sink);
+    const bool triangulation = word_sets_ ? WalkWordSets(sink) : WalkSorted(sink);
     hash = sink.hash;
     return triangulation;
   };
-  const ShapeCodes::ArcTables* tables = codes.arc_tables();
-  return tables != nullptr ? walk(TabledCodeSink{*tables, row, 0})
-                           : walk(ComputedCodeSink{codes, row, 0});
+  if (const ShapeCodes::ArcTables* tables = codes.arc_tables()) {
+    return walk(TabledCodeSink{*tables, row, 0});
+  }
+  if (!codes.arc_codes().empty()) {
+    return walk(ArcCodeSink{codes.arc_codes().data(), static_cast<size_t>(last), codes, row, 0});
+  }
+  return walk(ComputedCodeSink{codes, row, 0});
 }
 
 // Both fast paths decide by one test, here proved.
@@ -193,8 +224,16 @@ bool TriangulationCheck::Encodes(std::span<const diag> d, const ShapeCodes& code
 // start instead would be wide stores that the first updates of its entries
 // read back before they reach the cache, which processors forward slowly.
 
+void TriangulationCheck::CountHigherEnds() {
+  for (size_t i = 0; i < his_.size(); ++i) ++counts_[static_cast<uint32_t>(his_[i])];
+}
+
+void TriangulationCheck::ClearCounts(size_t diagonals) {
+  for (size_t i = 0; i < diagonals; ++i) counts_[static_cast<uint32_t>(his_[i])] = 0;
+}
+
 template <typename Sink>
-bool TriangulationCheck::TriangulatesBySorting(Sink& sink) {
+bool TriangulationCheck::WalkSorted(Sink& sink) {
   const int32_t last = vertices_;
   const size_t m = los_.size();
   const int32_t* const los = los_.data();
@@ -202,32 +241,32 @@ bool TriangulationCheck::TriangulatesBySorting(Sink& sink) {
   int32_t* const sorted_los = sorted_los_.data();
   int32_t* const sorted_his = sorted_his_.data();
   int32_t* const counts = counts_.data();
+  int32_t* const offsets = offsets_.data();
   int32_t* const third_corner = third_corner_.data();
   int32_t* const max_higher = max_higher_.data();
 
-  // The diagonals by their higher end: a counting sort. counts_ covers
+  // The diagonals by their higher end: a counting sort. The counts cover
   // every index a higher end can take, 0 included, so the running sums start
-  // at the first slot. It holds zeros between solutions.
-  for (size_t i = 0; i < m; ++i) ++counts[his[i]];
+  // at the first slot; they go back to zero on the way.
   int32_t sum = 0;
-  for (int32_t& count : counts_) {
-    const int32_t here = count;
-    count = sum;
+  for (size_t v = 0; v < counts_.size(); ++v) {
+    const int32_t here = counts[v];
+    counts[v] = 0;
+    offsets[v] = sum;
     sum += here;
   }
   for (size_t i = 0; i < m; ++i) {
-    const auto to = static_cast<size_t>(counts[his[i]]++);
+    const auto to = static_cast<size_t>(offsets[static_cast<uint32_t>(his[i])]++);
     sorted_los[to] = los[i];
     sorted_his[to] = his[i];
   }
-  std::fill(counts_.begin(), counts_.end(), 0);
 
   // Taken by ascending higher end, diagonal p-r finds in max_higher_[p] the
   // largest neighbour of p below r, its q; at the end max_higher_[p] is p's
   // largest higher neighbour (for vertex 1, the largest below the last).
   // Between solutions it holds p + 1.
   for (size_t t = 0; t < m; ++t) {
-    int32_t& top = max_higher[sorted_los[t]];
+    int32_t& top = max_higher[static_cast<uint32_t>(sorted_los[t])];
     third_corner[t] = top;
     top = sorted_his[t];
   }
@@ -236,10 +275,12 @@ bool TriangulationCheck::TriangulatesBySorting(Sink& sink) {
   for (size_t t = 0; t < m; ++t) {
     const int32_t q = third_corner[t];
     sink(t, sorted_los[t], q, sorted_his[t]);
-    triangulation &= max_higher[q] == sorted_his[t];
+    triangulation &= max_higher[static_cast<uint32_t>(q)] == sorted_his[t];
   }
   if (last >= 3) sink(m, 1, max_higher[1], last);
-  for (size_t t = 0; t < m; ++t) max_higher[sorted_los[t]] = sorted_los[t] + 1;
+  for (size_t t = 0; t < m; ++t) {
+    max_higher[static_cast<uint32_t>(sorted_los[t])] = sorted_los[t] + 1;
+  }
   return triangulation;
 }
 

@@ -89,8 +89,13 @@ class TriangulationCheck {
   bool WalkWordSets(Sink& sink);
   void BuildWordSets();
   void ClearWordSets(size_t diagonals);
+  // The sorting path likewise: the diagonals' higher ends counted, then
+  // sorted and walked, which leaves the counts at zero again (ClearCounts(m)
+  // undoes counting the first m diagonals).
   template <typename Sink>
-  bool TriangulatesBySorting(Sink& sink);
+  bool WalkSorted(Sink& sink);
+  void CountHigherEnds();
+  void ClearCounts(size_t diagonals);
   // The failure path. REQUIRES: the diagonals are no triangulation.
   Failure WhyNoTriangulation(int64_t k, std::span<const diag> d);
 
@@ -105,11 +110,12 @@ class TriangulationCheck {
   std::vector<int32_t> his_;
 
   // The sorting path's: the diagonals sorted by their higher end, the
-  // counting sort's counts, per sorted diagonal the third corner of the
-  // triangle inside it, and per vertex its largest higher neighbour.
+  // counting sort's counts and offsets, per sorted diagonal the third corner
+  // of the triangle inside it, and per vertex its largest higher neighbour.
   std::vector<int32_t> sorted_los_;
   std::vector<int32_t> sorted_his_;
-  std::vector<int32_t> counts_;
+  std::vector<int32_t> counts_;   // zero between solutions
+  std::vector<int32_t> offsets_;  // the counting sort's running sums
   std::vector<int32_t> third_corner_;
   std::vector<int32_t> max_higher_;
   // The word-set path's: per vertex, its higher neighbours as bits.

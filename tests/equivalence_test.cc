@@ -90,15 +90,21 @@ TEST(ShapeCodesTest, CodesFollowTheCanonicalOrder) {
 // triangle's shape, with its weight; CountFor is the count of the codes.
 TEST(ShapeCodesTest, CodeOfArcsIsTheCodeOfTheShape) {
   std::mt19937_64 rng(6);
-  for (const int32_t n : {0, 1, 2, 3, 4, 17, 22, 61, 62, 63, 99, 278, kMaxTaskSize}) {
+  for (const int32_t n : {0, 1, 2, 3, 4, 17, 22, 61, 62, 63, 99, 278, 318, 319, kMaxTaskSize}) {
     const ShapeCodes codes(n, 3);
     EXPECT_EQ(ShapeCodes::CountFor(n), codes.count()) << "n = " << n;
     EXPECT_EQ(codes.arc_tables() != nullptr, n + 2 <= ShapeCodes::kArcTableLimit) << "n = " << n;
+    EXPECT_EQ(codes.arc_codes().empty(),
+              n + 2 <= ShapeCodes::kArcTableLimit || n + 2 > ShapeCodes::kArcCodeLimit)
+        << "n = " << n;
     const int32_t last = n + 2;
     auto expect = [&](int32_t p, int32_t q, int32_t r) {
       const uint16_t code = codes.Code(shapeOf(n, p, q, r));
       ASSERT_EQ(codes.CodeOfArcs(q - p, r - q), code) << "n = " << n << ": " << p << q << r;
       ASSERT_EQ(codes.ComputedCodeOfArcs(q - p, r - q), code) << "n = " << n;
+      if (!codes.arc_codes().empty()) {
+        ASSERT_EQ(codes.arc_codes()[static_cast<size_t>((q - p) * last + r - q)], code);
+      }
       if (const ShapeCodes::ArcTables* tables = codes.arc_tables()) {
         const size_t at =
             ShapeCodes::ArcIndex(static_cast<uint32_t>(q - p), static_cast<uint32_t>(r - q));

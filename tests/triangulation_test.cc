@@ -343,6 +343,32 @@ TEST(TriangulationCheckTest, SuccessiveSolutionsThroughOneCheck) {
   }
 }
 
+// On polygons too large for the plain model, the fast path against Check
+// alone, on both sides of the size where the codes stop coming from a table.
+TEST(TriangulationCheckTest, TheFastPathAgreesWithCheckOnLargePolygons) {
+  std::mt19937_64 rng(66);
+  for (int32_t n : {ShapeCodes::kArcCodeLimit - 3, ShapeCodes::kArcCodeLimit - 2, 400, 869}) {
+    TriangulationCheck check(n);
+    Triangulation base = tools::RandomTriangulation(n, rng);
+    for (int step = 0; step < 40; ++step) {
+      Flip(n, base, rng() % base.size());
+      Triangulation d = base;
+      if (step % 2 == 1) {
+        diag& e = d[rng() % d.size()];
+        e = step % 4 == 1
+                ? d[rng() % d.size()]
+                : diag{e.u, 1 + static_cast<int32_t>(rng() % static_cast<uint64_t>(n + 2))};
+      }
+      for (diag& e : d) {
+        if (rng() % 2 != 0) std::swap(e.u, e.v);
+      }
+      std::shuffle(d.begin(), d.end(), rng);
+      ExpectEncodesAsChecked(check, n, d,
+                             "n = " + std::to_string(n) + ", step " + std::to_string(step));
+    }
+  }
+}
+
 TEST(TriangulationCheckTest, EveryTriangulationPassesInEitherOrder) {
   for (int32_t n = 0; n <= 8; ++n) {
     TriangulationCheck check(n);
