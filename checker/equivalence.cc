@@ -97,11 +97,6 @@ SolutionIndex::SolutionIndex(size_t row_length, size_t codes)
   slots_.assign(kMinSlots, 0);
 }
 
-unsigned char* SolutionIndex::Record(uint32_t index) const {
-  return reinterpret_cast<unsigned char*>(blocks_[index >> records_per_block_shift_].get()) +
-         (index & ((uint32_t{1} << records_per_block_shift_) - 1)) * record_bytes_;
-}
-
 std::span<const uint16_t> SolutionIndex::Row(uint32_t number) const {
   return {reinterpret_cast<const uint16_t*>(Record(number - 1)), row_length_};
 }
@@ -128,7 +123,7 @@ bool SolutionIndex::SameCodes(uint32_t index, std::span<const uint16_t> row) {
 void SolutionIndex::Grow() {
   // Each slot holds all a bigger table needs to place it: 32 bits of the
   // hash. Past 2^32 slots they would not, but the table never gets there:
-  // at half full it would hold 2^31 rows.
+  // before it is full it holds fewer than 2^32 - 1 rows.
   if (slots_.size() >= (uint64_t{1} << 32)) return;
   std::vector<uint64_t> grown(slots_.size() * 2, 0);
   const size_t mask = grown.size() - 1;
@@ -141,34 +136,10 @@ void SolutionIndex::Grow() {
   slots_.swap(grown);
 }
 
-uint32_t SolutionIndex::FindOrAdd(std::span<const uint16_t> row, uint64_t hash) {
-  // The table stays at most half full.
-  if ((static_cast<size_t>(size_) + 1) * 2 > slots_.size()) Grow();
-
-  const auto tag = static_cast<uint32_t>(hash);
-  const size_t mask = slots_.size() - 1;
-  size_t pos = static_cast<size_t>(tag) & mask;
-  for (; slots_[pos] != 0; pos = (pos + 1) & mask) {
-    const uint64_t slot = slots_[pos];
-    if ((slot >> 32) != tag) continue;
-    const auto number = static_cast<uint32_t>(slot);
-    if (SameCodes(number - 1, row)) return number;
-  }
-
-  if ((size_ >> records_per_block_shift_) == blocks_.size()) {
-    // Left uninitialised: every record is written before it is read.
-    blocks_.push_back(std::unique_ptr<uint16_t[]>(
-        new uint16_t[((record_bytes_ << records_per_block_shift_) + 1) / 2]));
-  }
-  unsigned char* record = Record(size_);
-  if (code_bytes_ == 1) {
-    for (size_t i = 0; i < row_length_; ++i) record[i] = static_cast<unsigned char>(row[i]);
-  } else {
-    std::memcpy(record, row.data(), record_bytes_);
-  }
-  ++size_;
-  slots_[pos] = (uint64_t{tag} << 32) | size_;
-  return 0;
+void SolutionIndex::AddBlock() {
+  // Left uninitialised: every record is written before it is read.
+  blocks_.push_back(std::unique_ptr<uint16_t[]>(
+      new uint16_t[((record_bytes_ << records_per_block_shift_) + 1) / 2]));
 }
 
 uint64_t SolutionIndex::MostBytesFor(uint64_t rows, size_t row_length, size_t codes) {
@@ -176,9 +147,10 @@ uint64_t SolutionIndex::MostBytesFor(uint64_t rows, size_t row_length, size_t co
   const uint64_t records_per_block =
       std::bit_floor(std::max<uint64_t>(kBlockBytes / std::max<uint64_t>(record_bytes, 1), 1));
   const uint64_t blocks = rows / records_per_block + 1;
-  // The table is at most half full, so it has at most 4 (rows + 1) slots;
-  // the ones it outgrew add up to no more than that again.
-  const uint64_t slots = std::max<uint64_t>(kMinSlots, std::bit_ceil(2 * (rows + 1)));
+  // The table is at most three quarters full, so it has fewer than
+  // 8 (rows + 1) / 3 + 2 slots; the ones it outgrew add up to no more than
+  // that again.
+  const uint64_t slots = std::max<uint64_t>(kMinSlots, std::bit_ceil((4 * (rows + 1) + 2) / 3));
   return blocks * (records_per_block * record_bytes + 2 * sizeof(void*)) +
          2 * slots * sizeof(uint64_t);
 }

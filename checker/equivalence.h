@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
@@ -162,7 +163,7 @@ class SolutionIndex {
   // REQUIRES: row.size() == row_length, each code less than `codes`; hash
   // is RowHash(row) (or any hash that does not depend on the order of the
   // codes); size() < UINT32_MAX - 1.
-  uint32_t FindOrAdd(std::span<const uint16_t> row, uint64_t hash);
+  inline uint32_t FindOrAdd(std::span<const uint16_t> row, uint64_t hash);
 
   // Asks for the memory that FindOrAdd(row, hash) will look at first, so that
   // other work can be done while it arrives. Changes nothing.
@@ -206,6 +207,7 @@ class SolutionIndex {
   // same number of times.
   bool SameCodes(uint32_t index, std::span<const uint16_t> row);
   void Grow();
+  void AddBlock();
 
   size_t row_length_;
   size_t code_bytes_;
@@ -214,7 +216,9 @@ class SolutionIndex {
   // Blocks of records, as codes of two bytes whatever a record's codes take.
   std::vector<std::unique_ptr<uint16_t[]>> blocks_;
   uint32_t size_ = 0;
-  // Open addressing with linear probing. A slot is 0 when empty, otherwise
+  // Open addressing with linear probing, at most three quarters full: a
+  // lookup that finds nothing then reads about eight slots on average, one
+  // or two cache lines. A slot is 0 when empty, otherwise
   // the low 32 bits of the row's hash in its upper half and the row's number
   // in its lower half. A row's place is its hash less the bits above the
   // table's size, so the 32 bits kept tell it in tables up to 2^32 slots.
@@ -222,6 +226,37 @@ class SolutionIndex {
   std::vector<uint16_t> sorted_x_;  // SameCodes' scratch
   std::vector<uint16_t> sorted_y_;
 };
+
+uint32_t SolutionIndex::FindOrAdd(std::span<const uint16_t> row, uint64_t hash) {
+  if ((static_cast<size_t>(size_) + 1) * 4 > slots_.size() * 3) Grow();
+
+  const auto tag = static_cast<uint32_t>(hash);
+  const size_t mask = slots_.size() - 1;
+  size_t pos = static_cast<size_t>(tag) & mask;
+  for (; slots_[pos] != 0; pos = (pos + 1) & mask) {
+    const uint64_t slot = slots_[pos];
+    if ((slot >> 32) != tag) continue;
+    const auto number = static_cast<uint32_t>(slot);
+    if (SameCodes(number - 1, row)) return number;
+  }
+
+  if ((size_ >> records_per_block_shift_) == blocks_.size()) AddBlock();
+  unsigned char* const record = Record(size_);
+  if (code_bytes_ == 1) {
+    const uint16_t* const codes = row.data();
+    for (size_t i = 0; i < row_length_; ++i) record[i] = static_cast<unsigned char>(codes[i]);
+  } else {
+    std::memcpy(record, row.data(), record_bytes_);
+  }
+  ++size_;
+  slots_[pos] = (uint64_t{tag} << 32) | size_;
+  return 0;
+}
+
+inline unsigned char* SolutionIndex::Record(uint32_t index) const {
+  return reinterpret_cast<unsigned char*>(blocks_[index >> records_per_block_shift_].get()) +
+         (index & ((uint32_t{1} << records_per_block_shift_) - 1)) * record_bytes_;
+}
 
 }  // namespace checker
 

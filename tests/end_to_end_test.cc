@@ -103,9 +103,10 @@ TEST(EndToEndTest, AClosedOutputDoesNotKillTheProcess) {
 TEST(EndToEndTest, RunningOutOfMemoryGetsAVerdict) {
   if (testing::kUnderSanitizer) GTEST_SKIP() << "needs a small address space";
   TempDir dir;
-  const std::string file = tools::AnswerFileText(tools::DistinctRandomTriangulations(99, 20000, 1));
+  // 60000 solutions whose rows alone take more than the limit.
+  const std::string file = tools::AnswerFileText(tools::DistinctRandomTriangulations(99, 60000, 1));
   dir.Write("Q99.txt", file);
-  ExpectRun(dir, {"Q99.txt"}, "20000\nOK\n", "no limit");
+  ExpectRun(dir, {"Q99.txt"}, "60000\nOK\n", "no limit");
   ProcessResult result = RunProgram(CHECKER_BINARY, {"Q99.txt"}, dir.path(), 10 << 20);
   EXPECT_EQ(result.out, "0\nThe checker ran out of memory\n");
   EXPECT_EQ(result.err, "");
