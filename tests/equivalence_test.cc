@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -348,26 +350,105 @@ TEST(EquivalenceTest, NoProperPrefixOfAFilePasses) {
 }
 
 // Random files over small polygons with few classes, so that repeated shapes,
-// near-duplicate rows and broken solutions are common; the checker and the
-// plain model must write the same verdict.
+// near-duplicate rows and broken solutions are common, each spoilt in one of
+// the ways of the tables below, its solutions first and then its text; the
+// checker and the plain model must write the same verdict.
 TEST(EquivalenceTest, AgreesWithThePlainModelOnRandomFiles) {
   std::mt19937_64 rng(99);
-  for (int round = 0; round < 3000; ++round) {
-    auto n = static_cast<int32_t>(rng() % 13);
-    auto s = static_cast<int32_t>(rng() % 30);
+  auto pick = [&rng](uint64_t k) { return k == 0 ? 0 : rng() % k; };
+  auto vertex = [&pick](int32_t n) {
+    return 1 + static_cast<int32_t>(pick(static_cast<uint64_t>(n + 2)));
+  };
+  using Solutions = std::vector<Triangulation>;
+  struct SolutionSpoiler {
+    std::string what;
+    std::function<void(int32_t n, Solutions& solutions, Triangulation& t)> spoil;
+  };
+  const SolutionSpoiler solution_spoilers[] = {
+      {"none", [](int32_t, Solutions&, Triangulation&) {}},
+      {"an end moved by one",
+       [&](int32_t, Solutions&, Triangulation& t) { t[pick(t.size())].v += 1; }},
+      {"no diagonal",
+       [&](int32_t n, Solutions&, Triangulation& t) {
+         const int32_t v = vertex(n);
+         const diag sides[] = {{v, v},         {v, v % (n + 2) + 1}, {1, n + 2},
+                               {v, v + n + 1}, {-v, 1 - v},          {2147483647, -2147483647 - 1}};
+         t[pick(t.size())] = sides[pick(6)];
+       }},
+      {"moved ends",
+       [&](int32_t n, Solutions&, Triangulation& t) {
+         t[pick(t.size())] = {vertex(n), vertex(n)};
+       }},
+      {"a repeated diagonal",
+       [&](int32_t, Solutions&, Triangulation& t) { t[pick(t.size())] = t[pick(t.size())]; }},
+      {"an end off the polygon",
+       [&](int32_t n, Solutions&, Triangulation& t) {
+         t[pick(t.size())].u += (pick(2) != 0 ? 1 : -1) * (n + 2);
+       }},
+      {"a rotated or mirrored copy of another solution",
+       [&](int32_t n, Solutions& solutions, Triangulation& t) {
+         const int32_t by = static_cast<int32_t>(pick(static_cast<uint64_t>(n + 2)));
+         const bool mirror = pick(2) != 0;
+         t = solutions[pick(solutions.size())];
+         for (diag& e : t) {
+           for (int32_t* end : {&e.u, &e.v}) {
+             int32_t w = (*end - 1 + by) % (n + 2);
+             *end = (mirror ? (n + 2 - w) % (n + 2) : w) + 1;
+           }
+         }
+       }},
+  };
+  struct TextSpoiler {
+    std::string what;
+    std::function<void(std::string& text)> spoil;
+  };
+  auto at = [&pick](const std::string& text) { return pick(text.size() + 1); };
+  const TextSpoiler text_spoilers[] = {
+      {"none", [](std::string&) {}},
+      {"cut anywhere", [&](std::string& text) { text.resize(at(text)); }},
+      {"carriage returns",
+       [&](std::string& text) {
+         for (int i = 0; i < 5; ++i) text.insert(at(text), "\r");
+       }},
+      {"other whitespace",
+       [&](std::string& text) {
+         for (char& c : text)
+           if (c == ' ' && pick(3) == 0) c = "\t\v\f"[pick(3)];
+       }},
+      {"a sign",
+       [&](std::string& text) {
+         text.insert(text.find(' ', at(text)) + 1, pick(2) != 0 ? "+" : "-");
+       }},
+      {"leading zeros",
+       [&](std::string& text) { text.insert(text.find(' ', at(text)) + 1, "0000000000"); }},
+      {"a byte 26", [&](std::string& text) { text.insert(at(text), "\x1a"); }},
+      {"a byte that is no text",
+       [&](std::string& text) { text.insert(at(text), std::string(1, "x\x80\0."[pick(4)])); }},
+      {"a long digit run",
+       [&](std::string& text) { text.insert(text.find(' ', at(text)) + 1, "2147483648 "); }},
+      {"more solutions announced", [&](std::string& text) { text.insert(text.find('\n'), "1"); }},
+  };
+  for (int round = 0; round < 10000; ++round) {
+    auto n = static_cast<int32_t>(round % 50 == 0 ? 13 + pick(28) : pick(13));
+    auto s = static_cast<int32_t>(1 + pick(30));
+    Solutions solutions;
+    for (int32_t k = 0; k < s; ++k) solutions.push_back(tools::RandomTriangulation(n, rng));
+    const SolutionSpoiler& spoiler = solution_spoilers[pick(std::size(solution_spoilers))];
+    if (n >= 2) spoiler.spoil(n, solutions, solutions[pick(solutions.size())]);
     std::string file = std::to_string(s) + "\n";
-    for (int32_t k = 0; k < s; ++k) {
-      Triangulation t = tools::RandomTriangulation(n, rng);
-      if (!t.empty() && rng() % 20 == 0) t[rng() % t.size()].v += 1;
+    for (Triangulation& t : solutions) {
       for (diag& e : t) {
         if (rng() % 2 != 0) std::swap(e.u, e.v);
       }
       std::shuffle(t.begin(), t.end(), rng);
       file += tools::SolutionLine(t);
     }
-    if (rng() % 4 == 0) file.resize(rng() % (file.size() + 1));
+    const TextSpoiler& text_spoiler = text_spoilers[pick(std::size(text_spoilers))];
+    text_spoiler.spoil(file);
     const std::string name = TaskName(n);
-    ASSERT_EQ(RunOnBytes(name, file), PlainRunOnBytes(name, file)) << name << "\n" << file;
+    ASSERT_EQ(RunOnBytes(name, file), PlainRunOnBytes(name, file))
+        << name << ", " << spoiler.what << ", " << text_spoiler.what << "\n"
+        << file;
   }
 }
 
