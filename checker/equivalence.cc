@@ -105,7 +105,7 @@ void SolutionIndex::CopyRow(uint32_t number, uint16_t* out) const {
   const unsigned char* record = Record(number - 1);
   if (code_bytes_ == 1) {
     std::copy(record, record + row_length_, out);
-  } else {
+  } else if (record_bytes_ != 0) {
     std::memcpy(out, record, record_bytes_);
   }
 }

@@ -245,7 +245,7 @@ uint32_t SolutionIndex::FindOrAdd(std::span<const uint16_t> row, uint64_t hash) 
   if (code_bytes_ == 1) {
     const uint16_t* const codes = row.data();
     for (size_t i = 0; i < row_length_; ++i) record[i] = static_cast<unsigned char>(codes[i]);
-  } else {
+  } else if (record_bytes_ != 0) {  // a task of no triangles has empty rows
     std::memcpy(record, row.data(), record_bytes_);
   }
   ++size_;
