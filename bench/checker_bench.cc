@@ -17,7 +17,6 @@
 #include "checker/run_stages.h"
 #include "checker/task_name.h"
 #include "checker/triangulation.h"
-#include "testing/row_order.h"
 #include "tools/answer_files.h"
 #include "tools/triangulations.h"
 

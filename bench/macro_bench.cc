@@ -27,7 +27,6 @@
 
 #include "checker/records.h"
 #include "checker/task_name.h"
-#include "testing/row_order.h"
 #include "tools/answer_files.h"
 #include "tools/class_enumerator.h"
 

@@ -94,10 +94,14 @@ class ChunkCutter {
 // kPlainPadding bytes after the text, nothing of the text itself.
 void Tokenize(Chunk& chunk);
 
-// The rest of an input for the exact reader, once the chunks stop: the text
-// of the chunks handed over to it, each from an offset, then the text that
-// the cutter held, then, unless the input had ended there, the bytes of the
-// source. A chunk is freed as soon as its text has been read.
+// The rest of an input for the exact reader, once something else has read
+// its start: the text of the chunks handed over to it, each from an offset,
+// then a last text held in memory, then, unless the input had ended there,
+// the bytes of the source. A chunk is freed as soon as its text has been
+// read. A run hands over its chunks once they stop, with the cutter's held
+// text last; a judge program (judges/judge_input.h), which reads the count
+// itself, hands over no chunk, only the count and the text its reader had
+// taken in.
 class HandOverSource final : public ByteSource {
  public:
   // Makes room for `chunks` chunks, so that handing them over allocates
@@ -107,13 +111,18 @@ class HandOverSource final : public ByteSource {
   // Hands over the text of `chunk` from `from` on, after the chunks handed
   // over before. REQUIRES: fewer chunks than the room made; nothing read yet.
   void Add(std::unique_ptr<Chunk> chunk, size_t from);
-  // The last text, read after the chunks: the cutter's held text
-  // (ChunkCutter::held, ended). REQUIRES: `held` outlives this; nothing
-  // read yet.
+  // The last text, read after the chunks, such as the cutter's held text
+  // (ChunkCutter::held, ended). `ended`: the input ended with it, and the
+  // source is not read again. REQUIRES: `held` outlives this; nothing read
+  // yet.
   void Finish(std::string_view held, bool ended);
 
   size_t Read(char* buffer, size_t capacity) override;
   bool error() const override { return source_.error(); }
+  // The source's, until the input has ended with the last text: a run
+  // started on what is handed over reads a pipe on one thread, as it would
+  // the whole input.
+  bool may_wait() const override { return !ended_ && source_.may_wait(); }
 
  private:
   ByteSource& source_;

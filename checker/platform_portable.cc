@@ -6,7 +6,9 @@
 // Files are C streams opened in binary mode. FileSource keeps an int handle,
 // which here is the stream's slot in a table. Every source reports that its
 // reads may wait, so that a run stays on the calling thread: this platform
-// starts no thread of its own. What standard C++ cannot do is done not at
+// starts no thread of its own, so the table is only ever touched by that
+// thread and needs no lock (and the single file includes no thread header,
+// which some C++20 compilers for Windows lack). What standard C++ cannot do is done not at
 // all: broken pipes keep their default, standard input is taken as open and
 // as it is, the available memory and any limit on it are unknown, names and
 // text are bytes as they are.
@@ -16,7 +18,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -34,7 +35,6 @@ namespace {
 class Streams {
  public:
   int Add(std::FILE* stream) {
-    const std::lock_guard<std::mutex> lock(mutex_);
     for (size_t i = 0; i < slots_.size(); ++i) {
       if (slots_[i] == nullptr) {
         slots_[i] = stream;
@@ -45,20 +45,15 @@ class Streams {
     return static_cast<int>(slots_.size() - 1);
   }
 
-  std::FILE* Get(int handle) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return slots_[static_cast<size_t>(handle)];
-  }
+  std::FILE* Get(int handle) { return slots_[static_cast<size_t>(handle)]; }
 
   std::FILE* Remove(int handle) {
-    const std::lock_guard<std::mutex> lock(mutex_);
     std::FILE* stream = slots_[static_cast<size_t>(handle)];
     slots_[static_cast<size_t>(handle)] = nullptr;
     return stream;
   }
 
  private:
-  std::mutex mutex_;
   std::vector<std::FILE*> slots_;
 };
 

@@ -1,5 +1,7 @@
 #include "checker/task_name.h"
 
+#include <algorithm>
+
 namespace checker {
 
 std::optional<int32_t> TaskSizeFromName(std::string_view name) {
@@ -9,6 +11,16 @@ std::optional<int32_t> TaskSizeFromName(std::string_view name) {
   int32_t n = 10 * c1 + c2 - kNameBase;
   if (n < 0) return std::nullopt;
   return n;
+}
+
+std::string TaskName(int32_t n) {
+  const int32_t c1 = std::min('0' + n / 10, 127);
+  const int32_t c2 = n + kNameBase - 10 * c1;
+  std::string name = "Q";
+  name += static_cast<char>(c1);
+  name += static_cast<char>(c2);
+  name += ".txt";
+  return name;
 }
 
 }  // namespace checker

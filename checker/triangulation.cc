@@ -99,28 +99,26 @@ size_t TriangulationCheck::BytesFor(int32_t n) {
 }
 
 std::optional<Failure> TriangulationCheck::Check(int64_t k, std::span<const diag> d) {
-  const int32_t last = vertices_;
-  bool all_vertices = true;
-  // The distance limits and the vertex range as unsigned comparisons, one
-  // each. n >= 2 whenever there is a diagonal.
-  const uint32_t longest = static_cast<uint32_t>(n_) - 2;
-  const auto vertex_count = static_cast<uint32_t>(last);
+  // Every end is a vertex when the lowest is at least 1 and the highest at
+  // most the last: two running extremes instead of a test per end.
+  int32_t lowest = 1;
+  int32_t highest = vertices_;
   for (size_t i = 0; i < d.size(); ++i) {
     // The order of the ends is a coin toss, so a branch on it would be
-    // mispredicted half the time; conditional moves pick them instead.
+    // mispredicted half the time; conditional moves pick them instead. They
+    // are picked exactly as length() picks them, so that the compiler picks
+    // them once for both.
     const int32_t u = d[i].u;
     const int32_t v = d[i].v;
     const int32_t lo = u < v ? u : v;
     const int32_t hi = u < v ? v : u;
-    // length(n, u, v) <= 1 exactly when the ends are less than 2 or more
-    // than n apart; hi - lo is exact in 32 unsigned bits.
-    const uint32_t apart = static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo);
-    if (apart - 2 > longest) return IncorrectDiagonal(k, static_cast<int64_t>(i + 1), d[i]);
+    if (length(n_, u, v) < 2) return IncorrectDiagonal(k, static_cast<int64_t>(i + 1), d[i]);
     los_[i] = lo;
     his_[i] = hi;
-    all_vertices &= (static_cast<uint32_t>(lo) - 1 < vertex_count) &
-                    (static_cast<uint32_t>(hi) - 1 < vertex_count);
+    lowest = lo < lowest ? lo : lowest;
+    highest = hi > highest ? hi : highest;
   }
+  const bool all_vertices = lowest >= 1 && highest <= vertices_;
   ShapeSink sink{n_, triangles_.data()};
   if (all_vertices) word_sets_ ? BuildWordSets() : CountHigherEnds();
   if (all_vertices && (word_sets_ ? WalkWordSets(sink) : WalkSorted(sink))) {
@@ -150,7 +148,7 @@ bool TriangulationCheck::Encodes(std::span<const diag> d, const ShapeCodes& code
       const int32_t v = d[i].v;
       const int32_t lo = u < v ? u : v;
       const int32_t hi = u < v ? v : u;
-      if (IsNoDiagonal(n, lo, hi) || lo < 1 || hi > last) {
+      if (length(n, lo, hi) < 2 || lo < 1 || hi > last) {
         word_sets ? ClearWordSets(i) : ClearCounts(i);
         return false;
       }

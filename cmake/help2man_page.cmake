@@ -30,6 +30,7 @@ endfunction()
 set(problems "")
 execute_process(COMMAND ${PROGRAM} --version
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
+set(version_text "${out}")
 first_line(first_line "${out}")
 if(NOT status STREQUAL "0")
   list(APPEND problems "`${NAME} --version` exits with status ${status}")
@@ -56,15 +57,29 @@ if(problems)
                       "--help and --version:\n  ${why}")
 endif()
 
+# COPYRIGHT: the lines of --version after the first, a line each. help2man
+# would run them into one paragraph ("... developers License: MIT"); it
+# breaks lines only before a further "Copyright" line.
+string(FIND "${version_text}" "\n" end)
+math(EXPR end "${end} + 1")
+string(SUBSTRING "${version_text}" ${end} -1 copyright)
+string(STRIP "${copyright}" copyright)
+string(REPLACE "\\" "\\e" copyright "${copyright}")
+string(REPLACE "-" "\\-" copyright "${copyright}")
+string(REGEX REPLACE "^Copyright \\(C\\)" "Copyright \\\\(co" copyright "${copyright}")
+string(REPLACE "\n" "\n.br\n" copyright "${copyright}")
+get_filename_component(directory ${OUTPUT} DIRECTORY)
+set(copyright_include ${directory}/${NAME}.copyright.h2m)
+file(WRITE ${copyright_include} "[=COPYRIGHT]\n${copyright}\n")
+
 # The date of the page is the release's; help2man's text in English.
 set(ENV{SOURCE_DATE_EPOCH} ${EPOCH})
 set(ENV{LC_ALL} C)
 unset(ENV{LANGUAGE})
-get_filename_component(directory ${OUTPUT} DIRECTORY)
 set(page ${directory}/${NAME}.1)
 execute_process(
   COMMAND ${HELP2MAN} --no-info --section=1 --name=${SUMMARY} --include=${INCLUDE}
-          --output=${page} ${PROGRAM}
+          --include=${copyright_include} --output=${page} ${PROGRAM}
   RESULT_VARIABLE status ERROR_VARIABLE err TIMEOUT 60)
 if(NOT status STREQUAL "0")
   message(FATAL_ERROR "help2man failed on ${NAME} (status ${status}): ${err}")

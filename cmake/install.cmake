@@ -4,15 +4,23 @@
 #   share/man/man1/                  their manual pages (CHECKER_MANUAL_PAGES)
 #   share/doc/polygon-checker/       README.md, LICENSE, CHANGELOG.md
 #   share/doc/polygon-checker/docs/  the manual (docs/*.md), which README.md links to
+#   share/doc/polygon-checker/third-party/
+#                                    in a statically linked build, the notices
+#                                    and licences of the libraries linked in
+#                                    (cmake/third_party_notices.cmake)
 # The .deb takes the documentation in Debian's form instead: its copyright
 # file in the machine-readable format and its changelog.gz, both made from
-# LICENSE and CHANGELOG.md (cmake/debian_docs.cmake).
+# LICENSE and CHANGELOG.md, and the README and the manual gzipped where
+# Debian's dh_compress would (cmake/debian_docs.cmake).
 #
 # Install components, so that each package can take its part:
-#   programs       the programs, README.md and the manual
+#   programs       the programs and the single-file testlib checkers
+#   docs           README.md and the manual
 #   manuals        the manual pages
-#   upstream_docs  LICENSE and CHANGELOG.md
-#   debian_docs    copyright and changelog.gz, left out of a plain install
+#   upstream_docs  LICENSE, CHANGELOG.md, the third-party notices
+#   debian_docs    copyright, changelog.gz, the README and the manual in
+#                  Debian's form, lintian's overrides; left out of a plain
+#                  install
 
 # The installation directories (CMAKE_INSTALL_DOCDIR among them) are set in
 # the top-level CMakeLists.txt, before anything includes GNUInstallDirs.
@@ -54,17 +62,36 @@ set(CHECKER_SUMMARY_polygon-judge-cms-pass-fail "the checker as a pass-fail CMS 
 
 install(TARGETS ${CHECKER_PROGRAMS}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT programs)
+# A stripped install (the packages') also drops the compiler's .comment
+# section, as Debian's dh_strip does: it names the compiler and nothing a
+# run needs (lintian: binary-has-unneeded-section).
+if(NOT WIN32 AND CMAKE_STRIP)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      foreach(program IN ITEMS ${CHECKER_PROGRAMS})
+        set(file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\")
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+                                --remove-section=.note \"\${file}\"
+                        RESULT_VARIABLE status)
+        if(NOT status STREQUAL \"0\")
+          message(FATAL_ERROR \"strip --remove-section=.comment failed on \${file}\")
+        endif()
+      endforeach()
+    endif()" COMPONENT programs)
+endif()
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
 # The manual beside the README, in a docs/ of its own so that the README's
 # links (docs/judges.md, ...) hold in the installed copy too. Matched when
 # installing, so a page added to docs/ needs no change here.
-install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT programs
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT docs
         FILES_MATCHING PATTERN "*.md")
 install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT upstream_docs)
 
 include(${CMAKE_CURRENT_LIST_DIR}/changelog.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/manual_pages.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/source_date_epoch.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/debian_docs.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/manual_pages.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/third_party_notices.cmake)
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/windows_resources.cmake)
 endif()

@@ -43,11 +43,14 @@ if(CHECKER_MANUAL_PAGES)
         string(APPEND text ".BR \\%${other} (1)")
       endif()
     endforeach()
+    checker_debian_doc_name(readme README.md)
     string(APPEND text "\n.PP\nThe README and the manual beside it tell the whole story: the "
                        "answer files' text rules, the verdicts, the judges' set-up, the "
                        "figures. The Debian package installs them as\n.RS\n.nf\n"
-                       ".I /usr/share/doc/polygon\\-checker/README.md\n"
-                       ".I /usr/share/doc/polygon\\-checker/docs/*.md\n.fi\n.RE\n"
+                       ".I /usr/share/doc/polygon\\-checker/${readme}\n"
+                       ".I /usr/share/doc/polygon\\-checker/docs/\n.fi\n.RE\n"
+                       "(a page per topic, the larger ones gzipped, as Debian keeps its "
+                       "documentation: read them with\n.BR zless ),\n"
                        "and the .tar.gz holds them in\n.IR share/doc/polygon\\-checker .\n")
     set(${out} "${text}" PARENT_SCOPE)
   endfunction()

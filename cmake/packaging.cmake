@@ -44,6 +44,33 @@ string(APPEND CPACK_PACKAGE_DESCRIPTION "
 Each has a manual page; the README and the manual beside it in
 /usr/share/doc/polygon-checker tell the whole story, with the judges' set-up
 and the figures.")
+# The Debian source package's debian/control, with the same description,
+# made here and kept in the source (debian/, see debian/rules), with
+# debian/changelog and debian/copyright (cmake/debian_docs.cmake): the
+# target update-debian-files copies what the build makes there, and the
+# test DebianFilesAreCurrent holds the source's to it.
+if(NOT WIN32)
+  # A line of the extended description starts with a space, an empty one
+  # is " ."; the list's own separator is kept out of the way meanwhile.
+  string(REPLACE ";" "<semicolon>" _description "${CPACK_PACKAGE_DESCRIPTION}")
+  string(REPLACE "\n" ";" _description_lines "${_description}")
+  set(CHECKER_DEBIAN_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}")
+  foreach(_line IN LISTS _description_lines)
+    if(_line STREQUAL "")
+      set(_line ".")
+    endif()
+    string(APPEND CHECKER_DEBIAN_DESCRIPTION "\n ${_line}")
+  endforeach()
+  string(REPLACE "<semicolon>" ";" CHECKER_DEBIAN_DESCRIPTION "${CHECKER_DEBIAN_DESCRIPTION}")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/debian-control.in ${PROJECT_BINARY_DIR}/debian/control
+                 @ONLY)
+  add_custom_target(update-debian-files
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_BINARY_DIR}/debian/changelog
+            ${PROJECT_BINARY_DIR}/debian/copyright ${PROJECT_BINARY_DIR}/debian/control
+            ${PROJECT_SOURCE_DIR}/debian/
+    COMMENT "debian/changelog, debian/copyright and debian/control as the build makes them"
+    VERBATIM)
+endif()
 set(CPACK_PACKAGE_CONTACT "${CHECKER_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${CHECKER_PACKAGE_HOMEPAGE}")
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
@@ -68,6 +95,19 @@ else()
   set(CPACK_GENERATOR DEB TGZ)
 endif()
 
+# The Windows and web programs come from cross builds, whose toolchains set
+# their own compiler and linker flags: this machine's (CFLAGS, CXXFLAGS,
+# CPPFLAGS, LDFLAGS in the environment, as `dpkg-buildflags --export` sets
+# them) are not for them (mingw's linker knows no -z), so a cross build
+# starts without them. The statically linked build is native and keeps them.
+set(CHECKER_CROSS_BUILD_ENV
+  ${CMAKE_COMMAND} -E env --unset=CFLAGS --unset=CXXFLAGS --unset=CPPFLAGS --unset=LDFLAGS)
+# Every sub-build runs its own jobs (the outer make's job server does not
+# reach it) and writes this build's dates (cmake/source_date_epoch.cmake).
+set(CHECKER_SUB_BUILD_ENV
+  ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS
+  SOURCE_DATE_EPOCH=${CHECKER_SOURCE_DATE_EPOCH})
+
 # The settings that every build of the packages shares.
 set(_shared_settings
   -DCHECKER_PACKAGE_MAINTAINER=${CHECKER_PACKAGE_MAINTAINER}
@@ -83,9 +123,7 @@ if(CHECKER_PACKAGE_STATIC)
                       -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
                       -DCHECKER_BUILD_TESTS=OFF -DCMAKE_EXE_LINKER_FLAGS=-static
                       -DCHECKER_MANUAL_PAGES=${CHECKER_MANUAL_PAGES} ${_shared_settings}
-    # Its own four jobs: the outer make's job server does not reach it.
-    BUILD_COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS
-                  ${CMAKE_COMMAND} --build <BINARY_DIR> --parallel 4
+    BUILD_COMMAND ${CHECKER_SUB_BUILD_ENV} ${CMAKE_COMMAND} --build <BINARY_DIR> --parallel 4
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
 endif()
@@ -97,10 +135,10 @@ if(CHECKER_PACKAGE_WINDOWS)
   ExternalProject_Add(windows_programs
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${_windows_dir}
-    CONFIGURE_COMMAND ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR> --preset windows
+    CONFIGURE_COMMAND ${CHECKER_CROSS_BUILD_ENV}
+                      ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR> --preset windows
                       ${_shared_settings}
-    BUILD_COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS
-                  ${CMAKE_COMMAND} --build <BINARY_DIR> --parallel 4
+    BUILD_COMMAND ${CHECKER_SUB_BUILD_ENV} ${CMAKE_COMMAND} --build <BINARY_DIR> --parallel 4
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
   list(APPEND CPACK_GENERATOR ZIP)
@@ -108,22 +146,30 @@ endif()
 
 # Which build and which components each generator packs (CPack reads this
 # file once per generator): the .deb this build's programs, manual pages and
-# Debian documentation; the .tar.gz and the .zip their builds' programs, with
-# LICENSE and CHANGELOG.md.
+# Debian documentation; the .tar.gz and the .zip their builds' programs, the
+# README and the manual, with LICENSE, CHANGELOG.md and the third-party
+# notices.
 set(_this "${PROJECT_BINARY_DIR};${PROJECT_NAME}")
 set(_deb_projects "${_this};programs;/;${_this};manuals;/;${_this};debian_docs;/")
-set(_tgz_projects "${_this};programs;/;${_this};manuals;/;${_this};upstream_docs;/")
+set(_tgz_projects
+  "${_this};programs;/;${_this};docs;/;${_this};manuals;/;${_this};upstream_docs;/")
 if(CHECKER_PACKAGE_STATIC)
   set(_static "${_static_dir};${PROJECT_NAME}")
-  set(_tgz_projects "${_static};programs;/;${_static};manuals;/;${_static};upstream_docs;/")
+  set(_tgz_projects
+    "${_static};programs;/;${_static};docs;/;${_static};manuals;/;${_static};upstream_docs;/")
 endif()
-set(_zip_projects "${_this};programs;/;${_this};upstream_docs;/")
+set(_zip_projects "${_this};programs;/;${_this};docs;/;${_this};upstream_docs;/")
 if(CHECKER_PACKAGE_WINDOWS)
   set(_windows "${_windows_dir};${PROJECT_NAME}")
-  set(_zip_projects "${_windows};programs;/;${_windows};upstream_docs;/")
+  set(_zip_projects "${_windows};programs;/;${_windows};docs;/;${_windows};upstream_docs;/")
 endif()
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_per_generator.cmake)
 file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} @ONLY CONTENT [[
+# The archives' mtimes (and the .deb's ar and tar headers) are this build's
+# date, unless the packaging is asked for another.
+if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+  set(ENV{SOURCE_DATE_EPOCH} "@CHECKER_SOURCE_DATE_EPOCH@")
+endif()
 if(CPACK_GENERATOR STREQUAL "DEB")
   set(CPACK_INSTALL_CMAKE_PROJECTS "@_deb_projects@")
 elseif(CPACK_GENERATOR STREQUAL "TGZ")

@@ -110,6 +110,27 @@ void MoveInwards(PictureStyle& close, const Drawing& drawing, const std::vector<
   close.focus_y += most * inwards.y;
 }
 
+// The window moves in from the page round the polygon as far as it can
+// without losing a mark it must keep: a crossing near the boundary then
+// shows the polygon about it rather than empty page. The box it stays in is
+// the circle with room for the vertex numbers, grown to take the marks (an
+// end that is no vertex lies outside).
+void MoveInside(PictureStyle& close, const PictureStyle& full, const std::vector<Point>& keep) {
+  const double half = close.window / 2 / (full.radius * close.zoom);
+  const double margin = 2.5 * full.font / (full.radius * close.zoom);
+  auto clamp = [&](double mid, auto coordinate) {
+    double lo = -1 - margin, hi = 1 + margin;
+    for (Point p : keep) {
+      lo = std::min(lo, coordinate(p));
+      hi = std::max(hi, coordinate(p));
+    }
+    if (hi - lo <= 2 * half) return (lo + hi) / 2;
+    return std::clamp(mid, lo + half, hi - half);
+  };
+  close.focus_x = clamp(close.focus_x, [](Point p) { return p.x; });
+  close.focus_y = clamp(close.focus_y, [](Point p) { return p.y; });
+}
+
 }  // namespace
 
 std::optional<PictureStyle> CloseUp(const Drawing& drawing, const PictureStyle& full) {
@@ -153,30 +174,14 @@ std::optional<PictureStyle> CloseUp(const Drawing& drawing, const PictureStyle& 
   close.fade_plain = target.fade;
   close.label_marks = true;
   close.id = full.id + "z";
-  Point focus = ((a0 + a1) / 2) * target.along + ((c0 + c1) / 2) * across;
-  if (target.stretch == 1) {
-    // The window moves in from the page round the polygon as far as it can
-    // without losing a mark: a crossing near the boundary then shows the
-    // polygon about it rather than empty page. The box it stays in is the
-    // circle with room for the vertex numbers, grown to take the marks (an
-    // end that is no vertex lies outside).
-    const double half = window / 2 / (full.radius * close.zoom);
-    const double margin = 2.5 * full.font / (full.radius * close.zoom);
-    auto clamp = [&](double mid, auto coordinate) {
-      double lo = -1 - margin, hi = 1 + margin;
-      for (Point p : target.keep) {
-        lo = std::min(lo, coordinate(p));
-        hi = std::max(hi, coordinate(p));
-      }
-      if (hi - lo <= 2 * half) return (lo + hi) / 2;
-      return std::clamp(mid, lo + half, hi - half);
-    };
-    focus = {clamp(focus.x, [](Point p) { return p.x; }),
-             clamp(focus.y, [](Point p) { return p.y; })};
-  }
+  const Point focus = ((a0 + a1) / 2) * target.along + ((c0 + c1) / 2) * across;
   close.focus_x = focus.x;
   close.focus_y = focus.y;
-  if (target.stretch != 1) MoveInwards(close, drawing, target.keep);
+  if (target.stretch == 1) {
+    MoveInside(close, full, target.keep);
+  } else {
+    MoveInwards(close, drawing, target.keep);
+  }
   return close;
 }
 

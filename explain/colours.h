@@ -18,6 +18,7 @@
 #define EXPLAIN_COLOURS_H_
 
 #include <array>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -46,6 +47,7 @@ inline constexpr size_t kFillPatterns = 4;
 struct ShapeFill {
   size_t colour = 0;   // into kPalette
   size_t pattern = 0;  // 0 for a plain colour
+  auto operator<=>(const ShapeFill&) const = default;
 };
 
 // Which fill each shape of a page gets.

@@ -1,5 +1,7 @@
 #include "explain/label_layout.h"
 
+#include <algorithm>
+
 namespace checker::explain {
 
 namespace {
@@ -57,16 +59,33 @@ bool LabelPlacer::Free(const Box& box) const {
   return true;
 }
 
-std::optional<size_t> LabelPlacer::Place(std::span<const Point> candidates, std::string_view text,
-                                         double font, bool bold, double gap) {
-  for (size_t i = 0; i < candidates.size(); ++i) {
-    const Box box = LabelBox(candidates[i], text, font, bold);
-    if (Free(box.Grown(gap))) {
-      taken_.push_back(box);
-      return i;
+LabelPlacer::Placed LabelPlacer::PlaceAll() {
+  std::stable_sort(asked_.begin(), asked_.end(),
+                   [](const LabelRequest& a, const LabelRequest& b) { return a.kind < b.kind; });
+  Placed placed;
+  for (const LabelRequest& request : asked_) {
+    size_t at = 0;
+    Box box;
+    while (at < request.places.size()) {
+      box = LabelBox(request.places[at], request.text, request.font, request.bold);
+      if (Free(box.Grown(1))) break;
+      ++at;
     }
+    if (at == request.places.size()) {
+      if (request.kind != Label::Kind::kVertex) placed.unplaced.push_back(request.text);
+      continue;
+    }
+    taken_.push_back(box);
+    if (at > 0 && request.leader_from) {
+      const Point from = *request.leader_from;
+      const Point to = {std::clamp(from.x, box.x0, box.x1), std::clamp(from.y, box.y0, box.y1)};
+      if (Length(to - from) > 4) placed.leaders.push_back({from + 3 * Unit(to - from), to});
+    }
+    placed.labels.push_back(
+        {request.kind, request.text, request.places[at], box, request.font, request.bold});
   }
-  return std::nullopt;
+  asked_.clear();
+  return placed;
 }
 
 }  // namespace checker::explain

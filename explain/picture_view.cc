@@ -6,15 +6,6 @@
 
 namespace checker::explain {
 
-namespace {
-
-// The characters of the largest vertex number.
-double Digits(int32_t vertices) {
-  return vertices >= 100 ? 3 : vertices >= 10 ? 2 : 1;
-}
-
-}  // namespace
-
 PictureStyle StyleFor(int32_t n, bool small) {
   PictureStyle style;
   const double vertices = n + 2.0;
@@ -45,7 +36,8 @@ PictureView::PictureView(const Drawing& drawing, const PictureStyle& style)
     const double half = style.window / 2;
     frame_ = {-half, -half, half, half};
   } else {
-    const double reach = style.radius + 10 + style.font * (0.62 * Digits(vertices_) + 1);
+    const double digits = static_cast<double>(std::to_string(vertices_).size());
+    const double reach = style.radius + 10 + style.font * (0.62 * digits + 1);
     frame_ = {-reach, -reach, reach, reach};
   }
 }
@@ -88,6 +80,25 @@ Point PictureView::Outward(double angle) const {
 
 bool PictureView::Shows(const Box& box) const {
   return !close_up_ || frame_.Grown(24).Overlaps(box);
+}
+
+// A close-up draws with a little to spare round its window.
+std::optional<std::pair<Point, Point>> PictureView::InWindow(Point a, Point b) const {
+  if (!close_up_) return std::pair(a, b);
+  return ClipSegment(a, b, frame_.Grown(3));
+}
+
+std::optional<std::pair<Point, Point>> PictureView::Drawn(Point a, Point b) const {
+  if (!Shows(BoxAt(a).Joined(BoxAt(b)))) return std::nullopt;
+  if (stretch_ > 1) return ClipSegment(a, b, frame_.Grown(3));
+  return std::pair(a, b);
+}
+
+std::vector<Point> PictureView::Drawn(std::vector<Point> points) const {
+  Box box = BoxAt(points[0]);
+  for (Point p : points) box = box.Joined(BoxAt(p));
+  if (!Shows(box)) return {};
+  return stretch_ > 1 ? ClipPolygon(points, frame_.Grown(3)) : points;
 }
 
 }  // namespace checker::explain

@@ -12,7 +12,10 @@
 #define EXPLAIN_PICTURE_VIEW_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "explain/colours.h"
 #include "explain/drawing.h"
@@ -60,6 +63,7 @@ class PictureView {
 
   int32_t vertices() const { return vertices_; }
   bool close_up() const { return close_up_; }
+  bool stretched() const { return stretch_ > 1; }
   bool IsVertex(int32_t v) const { return v >= 1 && v <= vertices_; }
 
   // In the circle's coordinates: vertex p's angle and place, the place of
@@ -88,6 +92,15 @@ class PictureView {
   // True when `box` reaches into what the picture shows, give or take a few
   // px (always, in a full view).
   bool Shows(const Box& box) const;
+
+  // The straight line a-b, or in a close-up its part in the window (what a
+  // label beside it can go next to); nothing when none of it is there.
+  std::optional<std::pair<Point, Point>> InWindow(Point a, Point b) const;
+  // What is drawn of the line a-b, and of the outline `points`: all of it,
+  // unless the picture cannot show it; a stretched close-up, whose lines
+  // run far past the window, cuts them to it.
+  std::optional<std::pair<Point, Point>> Drawn(Point a, Point b) const;
+  std::vector<Point> Drawn(std::vector<Point> points) const;
 
  private:
   const Drawing& drawing_;

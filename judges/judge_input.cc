@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "checker/chunks.h"
 #include "checker/memory_reserve.h"
 #include "checker/platform.h"
 #include "checker/platform_text.h"
@@ -17,6 +18,7 @@
 #include "checker/reader.h"
 #include "checker/records.h"
 #include "checker/run.h"
+#include "checker/text_rules.h"
 #include "checker/verdict.h"
 
 namespace checker::judges {
@@ -36,10 +38,6 @@ struct Token {
 constexpr size_t kStoredBytes = 64;
 constexpr size_t kShownBytes = 24;
 
-bool IsSpace(unsigned char c) {
-  return c == ' ' || (c >= 9 && c <= 13);
-}
-
 Token FirstToken(const std::string& name) {
   Token token;
   std::unique_ptr<FileSource> file = FileSource::Open(name);
@@ -58,14 +56,14 @@ Token FirstToken(const std::string& name) {
       return token;
     }
     for (size_t i = 0; i < got; ++i) {
-      const auto c = static_cast<unsigned char>(block[i]);
+      const char c = block[i];
       if (IsSpace(c)) {
         if (started) return token;
         continue;
       }
       started = true;
       if (token.bytes.size() < kStoredBytes) {
-        token.bytes += static_cast<char>(c);
+        token.bytes += c;
       } else {
         token.cut = true;
       }
@@ -139,34 +137,6 @@ Judgement WrongAnswer(VerdictLines lines, std::string message) {
   return {Judgement::Result::kWrongAnswer, 0, 0, std::move(message), std::move(lines)};
 }
 
-// The rest of an output once its count has been read: the count again, as
-// plain digits, and the text after it that the reader had taken in, then the
-// bytes the source has not delivered yet. The checker reads exactly the same
-// numbers from it as from the whole output.
-class RestOfOutput final : public ByteSource {
- public:
-  // `source` is null when the output has ended already.
-  RestOfOutput(std::string prefix, ByteSource* source)
-      : prefix_(std::move(prefix)), source_(source) {}
-
-  size_t Read(char* buffer, size_t capacity) override {
-    if (taken_ < prefix_.size()) {
-      const size_t count = std::min(capacity, prefix_.size() - taken_);
-      std::copy_n(prefix_.data() + taken_, count, buffer);
-      taken_ += count;
-      return count;
-    }
-    return source_ != nullptr ? source_->Read(buffer, capacity) : 0;
-  }
-  bool error() const override { return source_ != nullptr && source_->error(); }
-  bool may_wait() const override { return source_ != nullptr && source_->may_wait(); }
-
- private:
-  std::string prefix_;
-  size_t taken_ = 0;
-  ByteSource* source_;
-};
-
 }  // namespace
 
 TestOrFault ReadTest(const std::string& input, const std::string& answer) {
@@ -204,7 +174,12 @@ Judgement JudgeOutput(const Test& test, Mode mode, ByteSource& output, std::stri
     prefix += reader.unparsed_text();
     ended = reader.input_ended();
   }
-  RestOfOutput rest(std::move(prefix), ended ? nullptr : &output);
+  // The rest of the output: the count again, as plain digits, and the text
+  // after it that the reader had taken in, then the bytes the output has
+  // not delivered yet. The checker reads exactly the same numbers from it as
+  // from the whole output.
+  HandOverSource rest(output, 0);
+  rest.Finish(prefix, ended);
   const Verdict verdict = CheckAnswer(test.n, rest);
   switch (verdict.result) {
     case Verdict::Result::kPass: {

@@ -52,12 +52,13 @@ struct TestOrFault {
 
 // Reads the test from the files called `input` and `answer`, the input first.
 // The first token of each is its first run of bytes that are not whitespace
-// (9 to 13 and 32). Faults, all on the judge's side: a file that cannot be
-// opened (or is a directory) or cannot be read; an input file whose first
-// token is not a whole number from 0 to kMaxTaskSize; an answer file whose
-// first token is not a whole number from 1 to 2147483647 (a token of more
-// than 64 bytes is none). A fault about a token quotes it (control and
-// non-ASCII bytes as \xHH, long tokens cut short).
+// by the answer files' rule (text_rules.h: 9 to 13 and 32). Faults, all on
+// the judge's side: a file that cannot be opened (or is a directory) or
+// cannot be read; an input file whose first token is not a whole number from
+// 0 to kMaxTaskSize; an answer file whose first token is not a whole number
+// from 1 to 2147483647 (a token of more than 64 bytes is none). A fault about
+// a token quotes it (control and non-ASCII bytes as \xHH, long tokens cut
+// short).
 TestOrFault ReadTest(const std::string& input, const std::string& answer);
 
 // The verdict on a contestant's output.

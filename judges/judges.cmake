@@ -66,19 +66,31 @@ install(FILES ${CHECKER_SINGLE_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/polyg
         COMPONENT programs)
 
 # For the tests: the single files compiled alone, with one compiler command
-# as a judge runs it (and the project's warnings, which must stay silent).
+# as a judge runs it (and the project's warnings, which must stay silent),
+# as they are and with -DEJUDGE, as ejudge compiles testlib checkers.
 if(CHECKER_BUILD_TESTS)
   set(CHECKER_SINGLE_FILE_PROGRAMS "")
   foreach(_output IN LISTS CHECKER_SINGLE_FILES)
     string(REGEX REPLACE "\\.cpp$" "" _program ${_output})
-    add_custom_command(
-      OUTPUT ${_program}
-      COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow
-              -Wconversion -Wsign-conversion -Werror -o ${_program} ${_output}
-      DEPENDS ${_output}
-      COMMENT "Compiling the single file ${_output} alone"
-      VERBATIM)
-    list(APPEND CHECKER_SINGLE_FILE_PROGRAMS ${_program})
+    foreach(_flavour IN ITEMS plain ejudge)
+      if(_flavour STREQUAL "plain")
+        set(_binary ${_program})
+        set(_defines "")
+        set(_comment "")
+      else()
+        set(_binary ${_program}-ejudge)
+        set(_defines -DEJUDGE)
+        set(_comment ", with -DEJUDGE")
+      endif()
+      add_custom_command(
+        OUTPUT ${_binary}
+        COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -O2 ${_defines} -Wall -Wextra -Wpedantic -Wshadow
+                -Wconversion -Wsign-conversion -Werror -o ${_binary} ${_output}
+        DEPENDS ${_output}
+        COMMENT "Compiling the single file ${_output} alone${_comment}"
+        VERBATIM)
+      list(APPEND CHECKER_SINGLE_FILE_PROGRAMS ${_binary})
+    endforeach()
   endforeach()
   add_custom_target(polygon-judge-testlib-single-files ALL DEPENDS ${CHECKER_SINGLE_FILE_PROGRAMS})
   # The sources are written by their own target only, never by two at once.

@@ -2,14 +2,19 @@
 # checker only as one C++ file to compile (Codeforces and Polygon, DMOJ):
 # the checker's library, the portable platform, judges/judge_input.cc and the
 # testlib main, with every project header put in place of its first #include
-# and dropped from later ones. Only the standard library is left to include.
+# and dropped from later ones. Only the standard library is left to include,
+# and of it no thread, mutex or condition variable: the portable platform
+# starts no thread, and mingw-w64's g++ with win32 threads, a C++20 compiler
+# like the others, has none of them.
 #
 #   cmake -DSOURCE_DIR=... -DGENERATED_DIR=... -DSOURCES_FILE=... -DOUTPUT=...
 #         [-DPASS_FAIL=ON] [-DDEPFILE=...] -P single_file.cmake
 #
 # SOURCES_FILE lists the library's sources, one a line (relative to
 # SOURCE_DIR or absolute), as the checker_lib target has them; its platform
-# files (checker/platform_*.cc) are replaced by checker/platform_portable.cc.
+# files (checker/platform_*.cc) are replaced by checker/platform_portable.cc,
+# and the spread run (checker/parallel_run.cc), which a run on that platform
+# never starts, by its stand-in checker/parallel_run_portable.cc.
 # Project headers are looked for in SOURCE_DIR, then in GENERATED_DIR
 # (checker/version.h). DEPFILE, when given, receives every file the output
 # was made from.
@@ -62,6 +67,9 @@ foreach(source IN LISTS listed)
   if(source MATCHES "checker/platform_[A-Za-z0-9_]+\\.cc$")
     continue()
   endif()
+  if(source MATCHES "(^|/)checker/parallel_run\\.cc$")
+    set(source checker/parallel_run_portable.cc)
+  endif()
   cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${SOURCE_DIR}" NORMALIZE)
   list(APPEND sources "${source}")
 endforeach()
@@ -97,8 +105,11 @@ set(text "// ${program}.cpp ${version}: the polygon triangulation checker as a t
 // It needs a C++20 compiler and its standard library, nothing else:
 //   g++ -std=c++20 -O2 -o checker ${program}.cpp
 // (Polygon and Codeforces: the language \"GNU G++20\"; DMOJ: lang CPP20.)
+// With -DEJUDGE, as ejudge compiles testlib checkers, it exits with
+// ejudge's statuses, as testlib.h does: 0 ok, 7 points, 5 wrong answer,
+// 6 FAIL (without: 0, 7, 1, 3).
 //
-//   checker INPUT OUTPUT ANSWER [RESULT-FILE [-appes]]
+//   checker [--ejudge] INPUT OUTPUT ANSWER [RESULT-FILE [-appes]]
 //
 // INPUT's first token is the task size n, ANSWER is the jury's best answer
 // file for it. The outcome is testlib's: the exit status and message, on
@@ -119,20 +130,30 @@ endforeach()
 # where the compiler says SSE2 is there (__SSE2__); elsewhere it takes its
 # portable path.
 set(standard_headers
-  algorithm any array atomic barrier bit bitset cassert cctype cerrno cfloat charconv chrono
-  cinttypes climits clocale cmath codecvt compare complex concepts condition_variable coroutine
+  algorithm any array atomic bit bitset cassert cctype cerrno cfloat charconv chrono
+  cinttypes climits clocale cmath codecvt compare complex concepts coroutine
   csetjmp csignal cstdarg cstddef cstdint cstdio cstdlib cstring ctime cwchar cwctype deque
-  exception execution filesystem format forward_list fstream functional future
-  initializer_list iomanip ios iosfwd iostream istream iterator latch limits list locale map
-  memory memory_resource mutex new numbers numeric optional ostream queue random ranges ratio
-  regex scoped_allocator semaphore set shared_mutex source_location span sstream stack
-  stdexcept stop_token streambuf string string_view syncstream system_error thread tuple
+  exception execution filesystem format forward_list fstream functional
+  initializer_list iomanip ios iosfwd iostream istream iterator limits list locale map
+  memory memory_resource new numbers numeric optional ostream queue random ranges ratio
+  regex scoped_allocator set source_location span sstream stack
+  stdexcept streambuf string string_view system_error tuple
   type_traits typeindex typeinfo unordered_map unordered_set utility valarray variant vector
   version emmintrin.h)
+# Standard headers whose contents need the compiler's thread support, which
+# mingw-w64's win32-thread g++ lacks: the single file would not compile there.
+set(thread_headers
+  barrier condition_variable future latch mutex semaphore shared_mutex stop_token syncstream
+  thread)
 string(REGEX MATCHALL "#include <[^>]+>" system_includes "${text}")
 list(REMOVE_DUPLICATES system_includes)
 foreach(include IN LISTS system_includes)
   string(REGEX REPLACE "#include <([^>]+)>" "\\1" header "${include}")
+  if(header IN_LIST thread_headers)
+    message(FATAL_ERROR "single_file.cmake: <${header}> needs thread support, which not every "
+                        "C++20 compiler has (mingw-w64's win32-thread g++); the single file "
+                        "runs on one thread, so its sources may not include it")
+  endif()
   if(NOT header IN_LIST standard_headers)
     message(FATAL_ERROR "single_file.cmake: <${header}> is no C++ standard header; the single "
                         "file may include nothing else (platform code belongs in "

@@ -24,6 +24,13 @@
 // output always gets one line for the contestant, which is where DMOJ takes
 // its feedback from: "S of best solutions", the reason, or the fault.
 //
+// ejudge runs testlib checkers built with -DEJUDGE, which gives the outcomes
+// ejudge's exit statuses: ok 0, wrong answer 5, FAIL 6, points still 7 (and
+// presentation error 4, which this checker never gives: every fault of an
+// output is a wrong answer). The program takes them with --ejudge as its
+// first argument; compiled with EJUDGE defined (the single file, as a judge
+// compiles it with -DEJUDGE) it has them without.
+//
 // testlib takes at most 10^6 points, so in scoring mode a test whose best
 // exceeds that is a FAIL before the output is read.
 
@@ -53,7 +60,26 @@ constexpr std::string_view kProgram = "polygon-judge-testlib";
 
 constexpr int32_t kMaxPoints = 1000000;
 
-constexpr std::string_view kUsageArgs = " INPUT OUTPUT ANSWER [RESULT-FILE [-appes]]";
+constexpr std::string_view kUsageArgs = " [--ejudge] INPUT OUTPUT ANSWER [RESULT-FILE [-appes]]";
+
+// The exit status of each outcome.
+struct ExitStatuses {
+  int ok;
+  int points;
+  int wrong_answer;
+  int fail;
+};
+
+// testlib's own, and ejudge's: testlib.h's with -DEJUDGE.
+constexpr ExitStatuses kTestlibStatuses = {0, 7, 1, 3};
+constexpr ExitStatuses kEjudgeStatuses = {0, 7, 5, 6};
+constexpr std::string_view kEjudgeOption = "--ejudge";
+
+#ifdef EJUDGE
+constexpr bool kEjudgeBuild = true;
+#else
+constexpr bool kEjudgeBuild = false;
+#endif
 
 std::string HelpText() {
   std::string text = "Usage: " + std::string(kProgram) + std::string(kUsageArgs) + "\n\n";
@@ -72,6 +98,8 @@ std::string HelpText() {
   text +=
       "\n"
       "Options:\n"
+      "  --ejudge     exit with ejudge's statuses, as testlib does when compiled with\n"
+      "               -DEJUDGE (only as the first argument)\n"
       "  RESULT-FILE  write the message to this file instead of standard error, as\n"
       "               testlib writes it: without the outcome's name or a line end (a\n"
       "               FAIL goes to standard error too)\n"
@@ -87,6 +115,8 @@ std::string HelpText() {
           "\n"
           "  3  FAIL: a fault on the judge's side (a missing or malformed INPUT or ANSWER,\n"
           "     an OUTPUT that cannot be read, wrong arguments)\n"
+          "  With --ejudge (or compiled with -DEJUDGE) a wrong answer is 5 and a FAIL 6,\n"
+          "  ejudge's \"check failed\"; the others stay: testlib's statuses under EJUDGE.\n"
           "\n"
           "Standard output gets one line for the contestant: \"S of best solutions\", the\n"
           "reason for a wrong answer, or the fault.\n";
@@ -95,18 +125,18 @@ std::string HelpText() {
 
 enum class Outcome { kOk, kPoints, kWrongAnswer, kFail };
 
-int ExitStatus(Outcome outcome) {
+int ExitStatus(const ExitStatuses& statuses, Outcome outcome) {
   switch (outcome) {
     case Outcome::kOk:
-      return 0;
+      return statuses.ok;
     case Outcome::kPoints:
-      return 7;
+      return statuses.points;
     case Outcome::kWrongAnswer:
-      return 1;
+      return statuses.wrong_answer;
     case Outcome::kFail:
       break;
   }
-  return 3;
+  return statuses.fail;
 }
 
 // The outcome's name before the message on standard error.
@@ -173,9 +203,11 @@ void WriteLine(std::FILE* stream, std::string_view prefix, std::string_view mess
   std::fflush(stream);
 }
 
+// How an outcome is reported: where its message goes, and its exit status.
 struct Destination {
   std::optional<std::string> result_file;
   bool xml = false;
+  ExitStatuses statuses = kTestlibStatuses;
 };
 
 // Writes the result file in the form the arguments ask for; false when it
@@ -209,26 +241,35 @@ int Report(const Destination& to, Outcome outcome, std::string_view message,
     const std::string fault = "Cannot write the result file " + *to.result_file;
     WriteLine(stdout, "", fault);
     WriteLine(stderr, Name(Outcome::kFail), fault);
-    return ExitStatus(Outcome::kFail);
+    return ExitStatus(to.statuses, Outcome::kFail);
   }
   WriteLine(stdout, "", feedback);
   if (!to.result_file || outcome == Outcome::kFail) WriteLine(stderr, Name(outcome), message);
-  return ExitStatus(outcome);
+  return ExitStatus(to.statuses, outcome);
 }
 
 int Fail(const Destination& to, std::string_view fault) {
   return Report(to, Outcome::kFail, fault, fault);
 }
 
-int Run(const std::vector<std::string>& args) {
+// Whether the arguments ask for ejudge's exit statuses, before anything else
+// is read of them, so that even a fault on the way to reading them is
+// reported with the statuses asked for.
+bool EjudgeStatuses(int argc, char** argv) {
+  return kEjudgeBuild || (argc > 1 && argv[1] == kEjudgeOption);
+}
+
+int Run(std::vector<std::string> args, const ExitStatuses& statuses) {
+  if (!args.empty() && args[0] == kEjudgeOption) args.erase(args.begin());
+  Destination to;
+  to.statuses = statuses;
   if (args.size() < 3 || args.size() > 5 ||
       (args.size() == 5 && args[4] != "-appes" && args[4] != "-APPES")) {
-    return Fail({}, "Usage: " + std::string(kProgram) + std::string(kUsageArgs));
+    return Fail(to, "Usage: " + std::string(kProgram) + std::string(kUsageArgs));
   }
   const std::string& input = args[0];
   const std::string& output = args[1];
   const std::string& answer = args[2];
-  Destination to;
   if (args.size() >= 4) to.result_file = args[3];
   to.xml = args.size() == 5;
 
@@ -260,6 +301,13 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return checker::judges::JudgeMain(argc, argv, {kProgram, HelpText}, Run,
-                                    [](std::string_view fault) { return Fail({}, fault); });
+  const ExitStatuses statuses = EjudgeStatuses(argc, argv) ? kEjudgeStatuses : kTestlibStatuses;
+  return checker::judges::JudgeMain(
+      argc, argv, {kProgram, HelpText},
+      [&statuses](const std::vector<std::string>& args) { return Run(args, statuses); },
+      [&statuses](std::string_view fault) {
+        Destination to;
+        to.statuses = statuses;
+        return Fail(to, fault);
+      });
 }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "checker/task_name.h"
-
 namespace checker {
 
 bool equal(std::span<const triangle> x, std::span<const triangle> y) {
@@ -17,16 +15,6 @@ bool equal(std::span<const triangle> x, std::span<const triangle> y) {
 void sort(std::span<triangle> row) {
   std::sort(row.begin(), row.end(),
             [](triangle x, triangle y) { return x.a < y.a || (x.a == y.a && x.b < y.b); });
-}
-
-std::string TaskName(int32_t n) {
-  const int32_t c1 = std::min('0' + n / 10, 127);
-  const int32_t c2 = n + kNameBase - 10 * c1;
-  std::string name = "Q";
-  name += static_cast<char>(c1);
-  name += static_cast<char>(c2);
-  name += ".txt";
-  return name;
 }
 
 }  // namespace checker

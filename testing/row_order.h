@@ -1,13 +1,11 @@
-// The canonical order of a row of triangle shapes, and the names of answer
-// files for each task size: what the tests and the fuzzers build their
-// models and files with.
+// The canonical order of a row of triangle shapes, written plainly: what the
+// tests and the fuzzers build their models with.
 
 #ifndef TESTING_ROW_ORDER_H_
 #define TESTING_ROW_ORDER_H_
 
 #include <cstdint>
 #include <span>
-#include <string>
 
 #include "checker/records.h"
 
@@ -29,13 +27,6 @@ bool equal(std::span<const triangle> x, std::span<const triangle> y);
 
 // Puts a row of shapes into canonical order, in place.
 void sort(std::span<triangle> row);
-
-// A file name that gives task size n: "Q", two characters c1 and c2, ".txt".
-// For n < 100 they are its two digits (Q07.txt); above, c1 grows past '9'
-// (QK8.txt gives 278) and, from n = 800, stays at byte 127 while c2 grows
-// (n = 869 is two bytes 127).
-// REQUIRES: 0 <= n <= kMaxTaskSize.
-std::string TaskName(int32_t n);
 
 }  // namespace checker
 

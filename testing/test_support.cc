@@ -88,7 +88,14 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
         ::close(in_fd);
       }
     }
-    ::dup2(out_pipe[1], 1);
+    if (options.stdout_file.empty()) {
+      ::dup2(out_pipe[1], 1);
+    } else {
+      const int out_fd = ::open(options.stdout_file.c_str(), O_WRONLY);
+      if (out_fd < 0) ::_exit(127);
+      ::dup2(out_fd, 1);
+      if (out_fd != 1) ::close(out_fd);
+    }
     ::dup2(err_pipe[1], 2);
     ::close(out_pipe[0]);
     ::close(err_pipe[0]);
@@ -126,6 +133,26 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   ::waitpid(pid, &status, 0);
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   return result;
+}
+
+size_t LeastAddressSpace(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& cwd, ProcessOptions options,
+                         const std::function<bool(const ProcessResult&)>& works, size_t most,
+                         size_t step) {
+  auto works_under = [&](size_t limit) {
+    options.address_space = limit;
+    return works(RunProgram(program, args, cwd, options));
+  };
+  if (!works_under(most)) return 0;
+  // Invariant: the program works under `high` and not under `low` (no
+  // program runs in no address space at all).
+  size_t low = 0;
+  size_t high = most;
+  while (high - low > step) {
+    const size_t middle = low + (high - low) / 2;
+    (works_under(middle) ? high : low) = middle;
+  }
+  return high;
 }
 
 int RunWithClosedOutput(const std::string& program, const std::vector<std::string>& args,

@@ -4,6 +4,8 @@
 #ifndef TESTS_TEST_SUPPORT_H_
 #define TESTS_TEST_SUPPORT_H_
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +60,10 @@ struct ProcessOptions {
   std::string stdin_file;
   // No standard input at all: descriptor 0 is closed.
   bool close_stdin = false;
+  // Standard output: this file (such as /dev/full), opened for writing, in
+  // place of the pipe that the result's `out` comes from; empty for the
+  // pipe.
+  std::string stdout_file;
 };
 
 // Runs `program` with `args` in the directory `cwd`, with standard input and
@@ -69,6 +75,18 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
 // at most that many bytes of address space.
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& cwd, size_t address_space = 0);
+
+// The least address space, to within `step` bytes, under which `program`,
+// run as RunProgram(program, args, cwd, options) with options.address_space
+// set to it, gives a result that `works` accepts: found by bisection from
+// `most` down, so `works` must accept every limit above the least. Returns
+// 0 when even `most` is not enough. A test of running out of memory sets
+// its limit from this, so that it does not depend on how much address space
+// the program's libraries and environment take before it reads anything.
+size_t LeastAddressSpace(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& cwd, ProcessOptions options,
+                         const std::function<bool(const ProcessResult&)>& works,
+                         size_t most = size_t{1} << 30, size_t step = size_t{64} << 10);
 
 // Runs `program` with a standard output whose reader has gone away before it
 // starts. Returns the exit status, or -1 when a signal ended the process.

@@ -6,8 +6,13 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "checker/chunks.h"
 #include "testing/test_support.h"
 
 namespace checker {
@@ -98,6 +103,69 @@ TEST(MemorySourceTest, HandsOutAtMostOneChunk) {
   EXPECT_EQ(source.Read(buffer, 2), 2u);
   EXPECT_EQ(source.Read(buffer, sizeof buffer), 2u);
   EXPECT_EQ(source.Read(buffer, sizeof buffer), 0u);
+}
+
+// A source that says a Read may wait, as a pipe does, and counts its reads.
+class WaitingSource final : public ByteSource {
+ public:
+  explicit WaitingSource(std::string_view bytes) : bytes_(bytes) {}
+  size_t Read(char* buffer, size_t capacity) override {
+    ++reads_;
+    return bytes_.Read(buffer, capacity);
+  }
+  bool may_wait() const override { return true; }
+  int reads() const { return reads_; }
+
+ private:
+  MemorySource bytes_;
+  int reads_ = 0;
+};
+
+std::string ReadAll(ByteSource& source, size_t piece) {
+  std::string read;
+  std::string buffer(piece, '\0');
+  while (size_t got = source.Read(buffer.data(), piece)) read.append(buffer.data(), got);
+  return read;
+}
+
+// What the pipeline hands its exact reader, and a judge program its checker
+// once it has read the count: the chunks' text, the held text, then the
+// source's bytes unless the input had ended.
+TEST(HandOverSourceTest, ChunksThenTheHeldTextThenTheSource) {
+  struct Case {
+    std::string label;
+    std::vector<std::pair<std::string, size_t>> chunks;  // text, read from
+    std::string held;
+    bool ended;
+    std::string expected;
+    bool may_wait;  // before the first Read
+  };
+  const Case cases[] = {
+      {"a judge's count and the rest", {}, "12 3", false, "12 34 5\n", true},
+      {"a judge's output that ended", {}, "12 3", true, "12 3", false},
+      {"nothing held", {}, "", false, "4 5\n", true},
+      {"chunks from offsets", {{"1 2 ", 2}, {"3 4 ", 0}}, "5", false, "2 3 4 54 5\n", true},
+      {"chunks, ended", {{"1 2 ", 4}, {"3 ", 1}}, "", true, " ", false},
+  };
+  for (const Case& c : cases) {
+    for (size_t piece : {size_t{1}, size_t{3}, size_t{4096}}) {
+      WaitingSource source("4 5\n");
+      HandOverSource hand_over(source, c.chunks.size());
+      for (const auto& [text, from] : c.chunks) {
+        auto chunk = std::make_unique<Chunk>(64);
+        text.copy(chunk->bytes.data(), text.size());
+        chunk->size = text.size();
+        hand_over.Add(std::move(chunk), from);
+      }
+      hand_over.Finish(c.held, c.ended);
+      EXPECT_EQ(hand_over.may_wait(), c.may_wait) << c.label;
+      EXPECT_EQ(ReadAll(hand_over, piece), c.expected) << c.label << ", " << piece;
+      EXPECT_FALSE(hand_over.error()) << c.label;
+      if (c.ended) {
+        EXPECT_EQ(source.reads(), 0) << c.label << ": the source is not read again";
+      }
+    }
+  }
 }
 
 }  // namespace

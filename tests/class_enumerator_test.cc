@@ -13,7 +13,6 @@
 #include "checker/equivalence.h"
 #include "checker/task_name.h"
 #include "checker/triangulation.h"
-#include "testing/row_order.h"
 #include "testing/test_support.h"
 #include "tools/answer_files.h"
 #include "tools/triangulations.h"

@@ -103,12 +103,20 @@ TEST(EndToEndTest, AClosedOutputDoesNotKillTheProcess) {
 TEST(EndToEndTest, RunningOutOfMemoryGetsAVerdict) {
   if (testing::kUnderSanitizer) GTEST_SKIP() << "needs a small address space";
   TempDir dir;
-  // 60000 solutions whose rows alone take more than the limit.
-  const std::string file = tools::AnswerFileText(tools::DistinctRandomTriangulations(99, 60000, 1));
+  const std::string file = tools::AnswerFileText(tools::DistinctRandomTriangulations(99, 20000, 1));
   dir.Write("Q99.txt", file);
-  ExpectRun(dir, {"Q99.txt"}, "60000\nOK\n", "no limit");
-  ProcessResult result = RunProgram(CHECKER_BINARY, {"Q99.txt"}, dir.path(), 10 << 20);
-  EXPECT_EQ(result.out, "0\nThe checker ran out of memory\n");
+  ExpectRun(dir, {"Q99.txt"}, "20000\nOK\n", "no limit");
+  // The limit is the least address space in which the checker passes one
+  // solution of the same size, and 1 MiB more: the index of 20000 rows of
+  // 99 shapes alone takes 4 MB beyond it, whatever the program and its
+  // libraries take to start.
+  dir.Write("one/Q99.txt", tools::AnswerFileText(tools::DistinctRandomTriangulations(99, 1, 1)));
+  const size_t least =
+      testing::LeastAddressSpace(CHECKER_BINARY, {"Q99.txt"}, dir.path() + "/one", {},
+                                 [](const ProcessResult& run) { return run.out == "1\nOK\n"; });
+  ASSERT_NE(least, 0u);
+  ProcessResult result = RunProgram(CHECKER_BINARY, {"Q99.txt"}, dir.path(), least + (1 << 20));
+  EXPECT_EQ(result.out, "0\nThe checker ran out of memory\n") << "limit " << least + (1 << 20);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_status, 0);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -30,15 +31,35 @@ std::string RowText(std::span<const triangle> row) {
   return text;
 }
 
+// The canonical order three ways: the testing helpers' inOrder, sort and
+// PlainSort, and the product's own, the order of ShapeCodes' codes, whose
+// sorted codes are a solution's canonical row (polygon-classes writes its
+// classes in their order, explain's legend lists shapes by code). A fault
+// in any of them fails the same case.
 TEST(ShapeOrderTest, InOrderAdmitsEquality) {
-  EXPECT_TRUE(inOrder({1, 2}, {1, 2}));
-  EXPECT_TRUE(inOrder({1, 2}, {1, 3}));
-  EXPECT_TRUE(inOrder({1, 9}, {2, 2}));
-  EXPECT_FALSE(inOrder({2, 2}, {1, 9}));
-  EXPECT_FALSE(inOrder({1, 3}, {1, 2}));
-  // Beyond b = 20 the order stays by a, then b.
-  EXPECT_TRUE(inOrder({1, 435}, {2, 2}));
-  EXPECT_FALSE(inOrder({2, 2}, {1, 435}));
+  const ShapeCodes codes(kMaxTaskSize, 0);
+  struct Case {
+    triangle x;
+    triangle y;
+    bool in_order;
+  };
+  const Case cases[] = {
+      {{1, 2}, {1, 2}, true},
+      {{1, 2}, {1, 3}, true},
+      {{1, 9}, {2, 2}, true},
+      {{2, 2}, {1, 9}, false},
+      {{1, 3}, {1, 2}, false},
+      // Beyond b = 20 the order stays by a, then b.
+      {{1, 435}, {2, 2}, true},
+      {{2, 2}, {1, 435}, false},
+      {{289, 289}, {289, 290}, true},
+      {{289, 290}, {289, 289}, false},
+  };
+  for (const Case& c : cases) {
+    const std::string label = RowText({&c.x, 1}) + " " + RowText({&c.y, 1});
+    EXPECT_EQ(inOrder(c.x, c.y), c.in_order) << label;
+    EXPECT_EQ(codes.Code(c.x) <= codes.Code(c.y), c.in_order) << "the product's codes, " << label;
+  }
 }
 
 TEST(ShapeOrderTest, SortGivesTheCanonicalRow) {
@@ -52,8 +73,10 @@ TEST(ShapeOrderTest, SortGivesTheCanonicalRow) {
       {{{1, 1}, {2, 2}, {1, 1}, {1, 1}}, "(1,1)(1,1)(1,1)(2,2)"},
       {{{2, 4}, {1, 3}, {1, 1}, {1, 3}, {1, 1}, {1, 2}, {1, 1}, {1, 1}},
        "(1,1)(1,1)(1,1)(1,1)(1,2)(1,3)(1,3)(2,4)"},
+      {{{3, 3}, {1, 9}, {2, 8}, {2, 3}, {1, 9}}, "(1,9)(1,9)(2,3)(2,8)(3,3)"},
       {{}, ""},
   };
+  const ShapeCodes codes(17, 0);
   for (const Case& c : cases) {
     std::vector<triangle> row = c.found;
     sort(row);
@@ -62,6 +85,13 @@ TEST(ShapeOrderTest, SortGivesTheCanonicalRow) {
     testing::PlainSort(plain);
     EXPECT_EQ(RowText(plain), c.sorted);
     EXPECT_TRUE(equal(row, plain));
+    // The product's: the codes sorted, read back as shapes.
+    std::vector<uint16_t> coded;
+    codes.Encode(c.found, coded);
+    std::sort(coded.begin(), coded.end());
+    std::vector<triangle> product;
+    for (uint16_t code : coded) product.push_back(codes.Shape(code));
+    EXPECT_EQ(RowText(product), c.sorted) << "the product's codes";
   }
   EXPECT_FALSE(equal(std::vector<triangle>{{1, 1}}, std::vector<triangle>{{1, 2}}));
   EXPECT_FALSE(equal(std::vector<triangle>{{1, 1}}, std::vector<triangle>{{1, 1}, {1, 1}}));

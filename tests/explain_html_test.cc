@@ -25,7 +25,6 @@
 #include "explain/label_layout.h"
 #include "explain/report_collector.h"
 #include "explain/svg_picture.h"
-#include "testing/row_order.h"
 #include "testing/test_support.h"
 #include "tests/explain_test_support.h"
 #include "tests/xml_tree.h"
@@ -672,6 +671,31 @@ TEST(HtmlReportTest, APassingFileHasNoWarningColour) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(page.find(kWarning), std::string::npos) << n;
     EXPECT_EQ(Count(page, "<figcaption>solution "), 12u) << n;
+  }
+}
+
+TEST(HtmlReportTest, ACrossingIsExplainedByWhereItsEndsAre) {
+  // Four vertices cross inside the polygon; any end that is no vertex, of
+  // either diagonal, makes it a crossing by the numbers.
+  const std::string inside =
+      " cross inside the polygon (ringed): the ends of one lie on both sides of the other.";
+  const std::string numbers =
+      " cross by their numbers: an end is no vertex, and the check compares the numbers as "
+      "they are.";
+  const std::pair<std::string, std::string> cases[] = {
+      {"1 3 2 4 1 5", "Diagonals 1 (1-3) and 2 (2-4)" + inside},
+      {"0 3 2 4 1 5", "Diagonals 1 (0-3) and 2 (2-4)" + numbers},
+      {"4 7 1 5 1 3", "Diagonals 1 (4-7) and 2 (1-5)" + numbers},
+      {"2 4 0 3 1 5", "Diagonals 1 (2-4) and 2 (0-3)" + numbers},
+      {"1 5 4 7 1 3", "Diagonals 1 (1-5) and 2 (4-7)" + numbers},
+  };
+  for (const auto& [solution, caption] : cases) {
+    const std::string page = Page("Q04.txt", "1\n" + solution + "\n");
+    EXPECT_NE(page.find("<code>In solution 1 diagonals 1 and 2 are crossing</code>"),
+              std::string::npos)
+        << solution;
+    EXPECT_NE(page.find("index</a><br>" + caption + "</figcaption>"), std::string::npos)
+        << solution;
   }
 }
 

@@ -27,7 +27,6 @@
 #include "explain/scan.h"
 #include "explain/solution_store.h"
 #include "explain/text_report.h"
-#include "testing/row_order.h"
 #include "testing/test_support.h"
 #include "tests/explain_test_support.h"
 #include "tools/class_enumerator.h"
@@ -503,28 +502,40 @@ TEST(ExplainTest, SolutionsThatHoldNoNumbersCostNothingHoweverMany) {
 }
 
 TEST(ExplainTest, TheTextReportStopsWhereThePageDoes) {
-  // Problems that differ from each neighbour: no runs, so one line each.
-  const int64_t problems = kTextProblemLines + 123;
-  std::string contents = std::to_string(problems) + "\n";
-  for (int64_t k = 1; k <= problems; ++k) contents += k % 2 ? "1 2 1 4 1 5\n" : "1 3 2 4 1 5\n";
-  TempDir dir;
-  const std::string file = dir.Write("Q04.txt", contents);
-  const Outcome run = Explain({file, "--html", dir.path() + "/r.html"});
-  // The problem lines but the first, and the verdict's.
-  EXPECT_EQ(Count(run.out, "\nIn solution "), static_cast<size_t>(kTextProblemLines));
-  EXPECT_NE(run.out.find("\nIn solution 10100 diagonals 1 and 2 are crossing\n"
-                         "and 123 more problems, not listed (--all lists every one)\n\n"
-                         "Verdict of checker:\n"),
-            std::string::npos);
-  EXPECT_EQ(SummaryItem(run.out, "invalid"), std::to_string(problems));
-  const std::string page = FileText(dir.path() + "/r.html");
-  EXPECT_NE(page.find("123 more problems are not listed here; polygon-explain --all lists every "
-                      "one."),
-            std::string::npos);
+  // Problems that differ from each neighbour: no runs, so one line each;
+  // past the lines, many problems left out, or one.
+  struct Case {
+    int64_t left_out;
+    std::string text;  // the line that says so
+    std::string html;
+  };
+  const Case cases[] = {
+      {123, "and 123 more problems, not listed (--all lists every one)",
+       "123 more problems are not listed here; polygon-explain --all lists every one."},
+      {1, "and 1 more problem, not listed (--all lists every one)",
+       "1 more problem is not listed here; polygon-explain --all lists every one."},
+  };
+  for (const Case& c : cases) {
+    const int64_t problems = kTextProblemLines + c.left_out;
+    std::string contents = std::to_string(problems) + "\n";
+    for (int64_t k = 1; k <= problems; ++k) contents += k % 2 ? "1 2 1 4 1 5\n" : "1 3 2 4 1 5\n";
+    TempDir dir;
+    const std::string file = dir.Write("Q04.txt", contents);
+    const Outcome run = Explain({file, "--html", dir.path() + "/r.html"});
+    // The problem lines but the first, and the verdict's.
+    EXPECT_EQ(Count(run.out, "\nIn solution "), static_cast<size_t>(kTextProblemLines));
+    EXPECT_NE(run.out.find("\nIn solution 10100 diagonals 1 and 2 are crossing\n" + c.text +
+                           "\n\nVerdict of checker:\n"),
+              std::string::npos)
+        << c.text;
+    EXPECT_EQ(SummaryItem(run.out, "invalid"), std::to_string(problems));
+    const std::string page = FileText(dir.path() + "/r.html");
+    EXPECT_NE(page.find("<p class=\"note\">" + c.html + "</p>"), std::string::npos) << c.html;
 
-  const Outcome all = Explain({file, "--all"});
-  EXPECT_EQ(Count(all.out, "In solution "), static_cast<size_t>(problems) + 1);
-  EXPECT_EQ(all.out.find("more problems"), std::string::npos);
+    const Outcome all = Explain({file, "--all"});
+    EXPECT_EQ(Count(all.out, "In solution "), static_cast<size_t>(problems) + 1);
+    EXPECT_EQ(all.out.find("more problem"), std::string::npos);
+  }
 }
 
 TEST(ExplainTest, StopsWhenNobodyReads) {

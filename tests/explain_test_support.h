@@ -17,7 +17,6 @@
 #include "checker/task_name.h"
 #include "explain/explain.h"
 #include "explain/file_sink.h"
-#include "testing/row_order.h"
 #include "tools/triangulations.h"
 
 namespace checker::explain::testing {

@@ -22,7 +22,6 @@
 #include "checker/task_name.h"
 #include "testing/plain_checker.h"
 #include "testing/reference_tokenizer.h"
-#include "testing/row_order.h"
 #include "testing/test_support.h"
 #include "tests/junk_battery.h"
 #include "tools/answer_files.h"
@@ -140,17 +139,37 @@ struct KattisRun {
   std::optional<std::string> team_message;
 };
 
+// What the two message files hold before every run, as after an earlier
+// pass over the same feedback directory: polygon-judge-kattis appends to
+// both, on every path that writes them.
+const std::string kEarlierJudgeMessage = "judge message of an earlier pass\n";
+const std::string kEarlierTeamMessage = "team message of an earlier pass\n";
+
+// What a run added to the file at `path`, which held `earlier`: nothing when
+// it added nothing. A file that no longer starts with `earlier` comes back
+// whole and marked, so that it matches no expected text.
+std::optional<std::string> Added(const std::string& path, const std::string& earlier) {
+  const std::optional<std::string> text = ReadIfAny(path);
+  if (!text) return "(gone)";
+  if (text->rfind(earlier, 0) != 0) return "(lost what it held) " + *text;
+  if (text->size() == earlier.size()) return std::nullopt;
+  return text->substr(earlier.size());
+}
+
 // polygon-judge-kattis in.txt ans.txt fb/ [FLAGS] < out.txt, with a fresh
-// feedback directory.
+// feedback directory whose message files hold an earlier pass's lines; the
+// run's messages are what it added to them.
 KattisRun RunKattis(const TempDir& dir, const ProcessOptions& options,
                     std::vector<std::string> args = {"in.txt", "ans.txt", "fb/"}) {
   std::filesystem::remove_all(dir.path() + "/fb");
   std::filesystem::create_directories(dir.path() + "/fb");
+  dir.Write("fb/judgemessage.txt", kEarlierJudgeMessage);
+  dir.Write("fb/teammessage.txt", kEarlierTeamMessage);
   KattisRun run;
   run.process = RunProgram(kKattis, args, dir.path(), options);
   run.score = ReadIfAny(dir.path() + "/fb/score.txt");
-  run.judge_message = ReadIfAny(dir.path() + "/fb/judgemessage.txt");
-  run.team_message = ReadIfAny(dir.path() + "/fb/teammessage.txt");
+  run.judge_message = Added(dir.path() + "/fb/judgemessage.txt", kEarlierJudgeMessage);
+  run.team_message = Added(dir.path() + "/fb/teammessage.txt", kEarlierTeamMessage);
   return run;
 }
 
@@ -503,7 +522,7 @@ TEST(JudgeTestlibTest, ResultFileAndArguments) {
     std::optional<int> pass_fail_exit_status{};
     std::optional<std::string> pass_fail_result{};
   };
-  const std::string usage = " INPUT OUTPUT ANSWER [RESULT-FILE [-appes]]";
+  const std::string usage = " [--ejudge] INPUT OUTPUT ANSWER [RESULT-FILE [-appes]]";
   const Case cases[] = {
       {"plain result file",
        {"in.txt", "out.txt", "ans.txt", "res.txt"},
@@ -688,15 +707,22 @@ TEST(JudgeKattisTest, FlagsAndFeedbackDirectory) {
     EXPECT_EQ(run.process.exit_status, 1);
     EXPECT_EQ(run.process.err, "The feedback directory missing/ is not a directory\n");
   }
-  for (const char* blocked : {"score.txt", "teammessage.txt", "judgemessage.txt"}) {
-    // A feedback file cannot be created: the verdict must not stand.
+  for (const std::string blocked : {"score.txt", "teammessage.txt", "judgemessage.txt"}) {
+    // A feedback file cannot be created: the verdict must not stand, and the
+    // fault is added to the judge message when that can be written.
     auto dir = fresh();
     KattisRun run;
     std::filesystem::create_directories(dir->path() + "/fb/" + blocked);
+    if (blocked != "judgemessage.txt") dir->Write("fb/judgemessage.txt", kEarlierJudgeMessage);
     run.process = RunProgram(kKattis, {"in.txt", "ans.txt", "fb/", "score"}, dir->path(),
                              StdinFrom(*dir, "out.txt"));
+    const std::string fault = "Cannot write fb/" + blocked + "\n";
     EXPECT_EQ(run.process.exit_status, 1) << blocked;
-    EXPECT_EQ(run.process.err, "Cannot write fb/" + std::string(blocked) + "\n") << blocked;
+    EXPECT_EQ(run.process.err, fault) << blocked;
+    if (blocked != "judgemessage.txt") {
+      EXPECT_EQ(ReadIfAny(dir->path() + "/fb/judgemessage.txt"), kEarlierJudgeMessage + fault)
+          << blocked;
+    }
   }
   {
     // With descriptor 0 closed, the input file opened first must not be
@@ -731,7 +757,8 @@ TEST(JudgeCmsTest, Arguments) {
 
 TEST(JudgesTest, HelpAndVersion) {
   // --help and --version, as the only argument, print to standard output
-  // and exit 0: the usage line first, as help2man reads it.
+  // and exit 0: the usage line first, as help2man reads it; 1 when the text
+  // cannot be written (judge_input.h).
   struct Program {
     std::string path;
     std::string name;
@@ -745,6 +772,9 @@ TEST(JudgesTest, HelpAndVersion) {
       {JUDGE_CMS_BINARY, "polygon-judge-cms"},
       {JUDGE_CMS_PASS_FAIL_BINARY, "polygon-judge-cms-pass-fail"},
   };
+  ASSERT_TRUE(std::filesystem::exists("/dev/full"));
+  ProcessOptions full;
+  full.stdout_file = "/dev/full";
   for (const Program& program : programs) {
     TempDir dir;
     const ProcessResult help = RunProgram(program.path, {"--help"}, dir.path());
@@ -757,6 +787,12 @@ TEST(JudgesTest, HelpAndVersion) {
     EXPECT_EQ(version.exit_status, 0) << program.path;
     EXPECT_EQ(version.out, VersionText(program.name)) << program.path;
     EXPECT_EQ(version.err, "") << program.path;
+    // A text that cannot be written is exit status 1, quietly.
+    for (const std::string flag : {"--help", "--version"}) {
+      const ProcessResult failed = RunProgram(program.path, {flag}, dir.path(), full);
+      EXPECT_EQ(failed.exit_status, 1) << program.path << " " << flag << " > /dev/full";
+      EXPECT_EQ(failed.err, "") << program.path << " " << flag << " > /dev/full";
+    }
   }
 }
 
@@ -816,15 +852,31 @@ TEST(JudgesEndToEndTest, BestFilesAndTheirPrefixes) {
   }
 }
 
+// The address space for a run of `program` that must run out of memory on
+// the test of 20000 solutions of n = 99: the least in which it gives the
+// same result on one solution (args and options as `one` lays them out) as
+// with no limit, and 1 MiB more. The index of 20000 rows of 99 shapes alone
+// takes 4 MB beyond it, whatever the program and its libraries take to
+// start.
+size_t LimitToRunOut(const std::string& program, const std::vector<std::string>& args,
+                     const TempDir& dir, const ProcessOptions& options) {
+  const ProcessResult unlimited = RunProgram(program, args, dir.path(), options);
+  const size_t least = testing::LeastAddressSpace(
+      program, args, dir.path(), options,
+      [&](const ProcessResult& run) { return Describe(run) == Describe(unlimited); });
+  EXPECT_NE(least, 0u) << program;
+  return least + (1 << 20);
+}
+
 TEST(JudgesEndToEndTest, RunningOutOfMemoryIsAWrongAnswer) {
   if (testing::kUnderSanitizer) GTEST_SKIP() << "needs a small address space";
   TempDir dir;
   dir.Write("in.txt", "99\n");
   dir.Write("ans.txt", "20000\n");
   dir.Write("out.txt", tools::AnswerFileText(tools::DistinctRandomTriangulations(99, 20000, 1)));
+  dir.Write("ans1.txt", "1\n");
+  dir.Write("one.txt", tools::AnswerFileText(tools::DistinctRandomTriangulations(99, 1, 1)));
   const std::string reason = "The checker ran out of memory";
-  ProcessOptions limited = StdinFrom(dir, "out.txt");
-  limited.address_space = 10 << 20;
 
   for (const TestlibPrograms& programs : kTestlibPrograms) {
     for (const std::string& program : {programs.program, programs.single_file}) {
@@ -832,20 +884,29 @@ TEST(JudgesEndToEndTest, RunningOutOfMemoryIsAWrongAnswer) {
       EXPECT_EQ(testlib.err,
                 programs.pass_fail ? "ok 20000 of 20000 solutions\n" : "points 20000\n")
           << program << ", no limit";
+      ProcessOptions limited;
+      limited.address_space = LimitToRunOut(program, {"in.txt", "one.txt", "ans1.txt"}, dir, {});
       testlib = RunProgram(program, {"in.txt", "out.txt", "ans.txt"}, dir.path(), limited);
       EXPECT_EQ(testlib.exit_status, 1) << program;
       EXPECT_EQ(testlib.err, "wrong answer " + reason + "\n") << program;
     }
   }
 
+  std::filesystem::create_directories(dir.path() + "/fb");
+  ProcessOptions limited = StdinFrom(dir, "out.txt");
+  limited.address_space = LimitToRunOut(kKattis, {"in.txt", "ans1.txt", "fb/", "score"}, dir,
+                                        StdinFrom(dir, "one.txt"));
   KattisRun kattis = RunKattis(dir, limited, {"in.txt", "ans.txt", "fb/", "score"});
   EXPECT_EQ(kattis.process.exit_status, 43);
   EXPECT_EQ(kattis.judge_message, "0\n" + reason + "\n");
 
   for (const std::string& cms : {kCms, kCmsPassFail}) {
-    ProcessResult result = RunProgram(cms, {"in.txt", "ans.txt", "out.txt"}, dir.path(), limited);
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.out + result.err, "0.0\n" + reason + "\n");
+    ProcessOptions cms_limited;
+    cms_limited.address_space = LimitToRunOut(cms, {"in.txt", "ans1.txt", "one.txt"}, dir, {});
+    ProcessResult result =
+        RunProgram(cms, {"in.txt", "ans.txt", "out.txt"}, dir.path(), cms_limited);
+    EXPECT_EQ(result.exit_status, 0) << cms;
+    EXPECT_EQ(result.out + result.err, "0.0\n" + reason + "\n") << cms;
   }
 }
 

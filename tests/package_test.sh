@@ -6,13 +6,17 @@
 #   each --version names the version of project(); its README and manual
 #   (docs/*.md) are the source's, and their links between them hold;
 # - every manual page renders without a warning from man;
-# - the .deb: its control fields, and lintian --pedantic finds no error,
-#   warning or pedantic issue (overrides only with their reason);
-# - the .tar.gz: its programs are statically linked (no dynamic section) or
-#   need nothing newer than glibc 2.17, so they start on any x86-64 Linux of
-#   the last ten years;
+# - the .deb: its control fields, lintian --pedantic --display-info finds
+#   no error, warning, info or pedantic issue (overrides only with their
+#   reason), and its programs are hardened (tests/hardening_check.sh);
+# - the .tar.gz: its programs are statically linked (no loader, no library;
+#   static PIE with full RELRO where the toolchain links one) or need
+#   nothing newer than glibc 2.17, so they start on any x86-64 Linux of the
+#   last ten years;
 # - the .deb installs beside Debian's explain package and is removed without
 #   a trace (as root, with apt-get; required under CI, where CI is set);
+# - a second clean build of a clone elsewhere, without SOURCE_DATE_EPOCH,
+#   gives the same packages byte for byte;
 # - the Windows programs of the .zip get the whole Wine run of
 #   tests/windows_end_to_end.sh.
 #
@@ -80,10 +84,17 @@ versions() {
   done
 }
 
+# debian_name FILE: the name of FILE (README.md, docs/NAME.md) in the .deb,
+# where, as Debian's dh_compress does, a file larger than 4 KiB is gzipped.
+debian_name() {
+  if [ "$(stat -c %s "$source_dir/$1")" -gt 4096 ]; then echo "$1.gz"; else echo "$1"; fi
+}
+
 # contents TREE PREFIX PROGRAM-SUFFIX FILES...: the programs are in
 # PREFIX/bin, their manual pages (but on Windows) in PREFIX/share/man/man1,
-# the README and the manual in PREFIX/share/doc/polygon-checker, FILES (paths
-# below PREFIX) where they say, and nothing is elsewhere.
+# the README and the manual in PREFIX/share/doc/polygon-checker (gzipped
+# where Debian would, in the .deb: TREE deb), FILES (paths below PREFIX)
+# where they say, and nothing is elsewhere.
 contents() {
   local tree=$1 prefix=$2 suffix=$3
   shift 3
@@ -99,8 +110,8 @@ contents() {
       expected+=("$prefix/share/man/man1/$program.1.gz")
     fi
   done
-  expected+=("$prefix/share/doc/polygon-checker/README.md")
-  for file in "${manual[@]}"; do
+  for file in README.md "${manual[@]}"; do
+    [ "$tree" = deb ] && file=$(debian_name "$file")
     expected+=("$prefix/share/doc/polygon-checker/$file")
   done
   for file in "$@"; do
@@ -110,20 +121,60 @@ contents() {
     "$(printf '%s\n' "${expected[@]}" | sort)"
 }
 
-# documentation DIR: the README and the manual in DIR are the source's, and
-# each link from one to another (the README's docs/NAME.md, a page's
-# NAME.md, with or without #anchor) names a file that is there.
+# documentation DIR [deb]: the README and the manual in DIR are the source's
+# (gzipped where Debian would, with deb), and each link from one to another
+# (the README's docs/NAME.md, a page's NAME.md, with or without #anchor)
+# names a file that is there, as it is or gzipped.
 documentation() {
-  local dir=$1 file target
+  local dir=$1 deb=${2:-} file name target
   for file in README.md "${manual[@]}"; do
-    check "$file in $dir is the source's" "$(cmp "$dir/$file" "$source_dir/$file" 2>&1 && echo same)" same
+    name=$file
+    [ -n "$deb" ] && name=$(debian_name "$file")
+    if [ "$name" != "$file" ]; then
+      check "$file in $dir is the source's, gzipped" \
+        "$(gzip -dc "$dir/$name" 2>&1 | cmp - "$source_dir/$file" 2>&1 && echo same)" same
+    else
+      check "$file in $dir is the source's" "$(cmp "$dir/$file" "$source_dir/$file" 2>&1 && echo same)" same
+    fi
   done
   for file in README.md "${manual[@]}"; do
+    name=$file
+    [ -n "$deb" ] && name=$(debian_name "$file")
     while IFS= read -r target; do
       check "$file links to $target, which is installed" \
-        "$([ -f "$(dirname "$dir/$file")/$target" ] && echo yes)" yes
-    done < <(grep -o '](\([a-z]*/\)\{0,1\}[a-z_-]*\.md' "$dir/$file" | sed 's/^](//' | sort -u)
+        "$(cd "$(dirname "$dir/$name")" && { [ -f "$target" ] || [ -f "$target.gz" ]; } && echo yes)" yes
+    done < <(zcat -f "$dir/$name" | grep -o '](\([a-z]*/\)\{0,1\}[a-z_-]*\.md' | sed 's/^](//' | sort -u)
   done
+}
+
+# third_party DIR SOURCE...: DIR (share/doc/polygon-checker/third-party of a
+# statically linked build) holds a README naming the libraries linked in,
+# the copyright file of each SOURCE package (a prefix such as gcc- will do)
+# with every licence text it names from /usr/share/common-licenses, and
+# nothing else. Sets notices to the files there, for contents.
+third_party() {
+  local dir=$1 source file licence
+  shift
+  check "$dir/README names the libraries linked in" \
+    "$(grep -c '^  linked in: ' "$dir/README" 2>/dev/null)" "$#"
+  local expected=(README)
+  for source in "$@"; do
+    file=$(cd "$dir" && ls -- "$source"*.copyright 2>/dev/null | head -1)
+    check "$dir holds the copyright file of $source" "$([ -n "$file" ] && echo yes)" yes
+    [ -n "$file" ] || continue
+    expected+=("$file")
+    check "$dir/README names $file" "$(grep -c "terms: $file;" "$dir/README")" 1
+    while IFS= read -r licence; do
+      [ -e "$licence" ] || continue
+      licence=$(basename "$(realpath "$licence")")
+      check "$dir has the text of $licence, which $file names" \
+        "$(cmp "$dir/$licence" "/usr/share/common-licenses/$licence" 2>&1 && echo same)" same
+      expected+=("$licence")
+    done < <(grep -o '/usr/share/common-licenses/[A-Za-z0-9][A-Za-z0-9.+-]*[A-Za-z0-9+]' "$dir/$file")
+  done
+  check "$dir holds the notices and nothing else" "$(cd "$dir" && ls | sort)" \
+    "$(printf '%s\n' "${expected[@]}" | sort -u)"
+  mapfile -t notices < <(cd "$dir" && ls | sed 's|^|share/doc/polygon-checker/third-party/|')
 }
 
 # manual_pages DIR: each page renders, without a warning, with its name and
@@ -183,7 +234,7 @@ gzip -dc "$work/deb/usr/share/doc/polygon-checker/changelog.gz" >"$work/changelo
 check "the Debian changelog's latest version" \
   "$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1)" "$version"
 manual_pages "$work/deb/usr/share/man/man1"
-documentation "$work/deb/usr/share/doc/polygon-checker"
+documentation "$work/deb/usr/share/doc/polygon-checker" deb
 verdicts "$work/deb/usr/bin/polygon-checker"
 versions "$work/deb/usr/bin"
 check "polygon-classes from the .deb" "$("$work/deb/usr/bin/polygon-classes" 10)" 35
@@ -191,19 +242,30 @@ check "polygon-classes from the .deb" "$("$work/deb/usr/bin/polygon-classes" 10)
 echo "== lintian"
 if command -v lintian >/dev/null 2>&1; then
   status=0
-  lintian -i -E --pedantic --fail-on error,warning,pedantic "$deb" >"$work/lintian" 2>&1 ||
-    status=$?
+  lintian -i -E --pedantic --display-info --fail-on error,warning,info,pedantic "$deb" \
+    >"$work/lintian" 2>&1 || status=$?
   grep -v '^running with root privileges' "$work/lintian" || true
   errors=$(grep -c '^E: ' "$work/lintian" || true)
   warnings=$(grep -c '^W: ' "$work/lintian" || true)
+  infos=$(grep -c '^I: ' "$work/lintian" || true)
   pedantic=$(grep -c '^P: ' "$work/lintian" || true)
-  echo "lintian: $errors errors, $warnings warnings, $pedantic pedantic"
-  check "lintian --pedantic" "$status: $errors errors, $warnings warnings, $pedantic pedantic" \
-    "0: 0 errors, 0 warnings, 0 pedantic"
+  echo "lintian: $errors errors, $warnings warnings, $infos infos, $pedantic pedantic"
+  check "lintian --pedantic --display-info" \
+    "$status: $errors errors, $warnings warnings, $infos infos, $pedantic pedantic" \
+    "0: 0 errors, 0 warnings, 0 infos, 0 pedantic"
 elif [ -n "$in_ci" ]; then
   check "lintian is installed" no yes
 else
   echo "lintian is not installed: skipped (apt-get install -y lintian)"
+fi
+
+echo "== hardening of the .deb's programs"
+status=0
+bash "$source_dir/tests/hardening_check.sh" "$work/deb/usr/bin" || status=$?
+if [ "$status" -eq 77 ]; then
+  echo "hardening-check is not installed: skipped (apt-get install -y devscripts)"
+else
+  check "hardening-check on the .deb's programs" "$status" 0
 fi
 
 echo "== the .tar.gz"
@@ -211,25 +273,41 @@ tgz="$packages/polygon-checker-${version}-Linux.tar.gz"
 mkdir "$work/tgz"
 tar -xzf "$tgz" -C "$work/tgz"
 top="polygon-checker-${version}-Linux"
+third_party "$work/tgz/$top/share/doc/polygon-checker/third-party" glibc gcc-
 contents tgz "$top" "" share/doc/polygon-checker/LICENSE share/doc/polygon-checker/CHANGELOG.md \
-  "${single_files[@]}"
+  "${single_files[@]}" "${notices[@]}"
 manual_pages "$work/tgz/$top/share/man/man1"
 documentation "$work/tgz/$top/share/doc/polygon-checker"
 verdicts "$work/tgz/$top/bin/polygon-checker"
 versions "$work/tgz/$top/bin"
-# Statically linked: no dynamic section, so no loader and no library is
-# asked for. A dynamic program would have to need nothing newer than glibc
-# 2.17 (2012), what every x86-64 Linux of the last ten years has.
+# Statically linked: no program interpreter and no library asked for, so a
+# program starts without a loader or any library of the system. Where this
+# toolchain links static PIE, the build makes them so: position-independent
+# (ELF type DYN) with full RELRO (read-only relocations, bound at start). A
+# dynamic program would have to need nothing newer than glibc 2.17 (2012),
+# what every x86-64 Linux of the last ten years has.
+static_pie=""
+printf 'int main() { return 0; }\n' >"$work/probe.cc"
+if g++ -static-pie -o "$work/probe" "$work/probe.cc" >/dev/null 2>&1; then static_pie=yes; fi
 for program in "${programs[@]}"; do
   binary="$work/tgz/$top/bin/$program"
-  if LC_ALL=C readelf -d "$binary" 2>&1 | grep -q 'There is no dynamic section'; then
-    check "$program in the .tar.gz has no dynamic section" yes yes
+  headers=$(LC_ALL=C readelf -lW "$binary" 2>&1)
+  dynamic=$(LC_ALL=C readelf -dW "$binary" 2>&1)
+  if ! grep -q 'INTERP' <<<"$headers" && ! grep -q '(NEEDED)' <<<"$dynamic"; then
+    check "$program in the .tar.gz needs no loader and no library" yes yes
+    if [ -n "$static_pie" ]; then
+      check "$program in the .tar.gz is a static PIE" \
+        "$(LC_ALL=C readelf -hW "$binary" | sed -n 's/^ *Type: *\([A-Z]*\).*/\1/p')" DYN
+      check "$program in the .tar.gz has full RELRO" \
+        "$(grep -c 'GNU_RELRO' <<<"$headers") $(grep -c 'Flags: NOW' <<<"$dynamic")" "1 1"
+    fi
   else
-    newest=$(objdump -T "$binary" | grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -V | tail -1)
+    newest=$(objdump -T "$binary" | grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -V | tail -1 ||
+      true)
     check "$program in the .tar.gz needs glibc 2.17 at most (needs ${newest:-none})" \
       "$(printf '%s\n' "${newest:-0}" 2.17 | sort -V | tail -1)" 2.17
     check "$program in the .tar.gz needs no C++ library" \
-      "$(readelf -d "$binary" | grep -c 'NEEDED.*libstdc++')" 0
+      "$(grep -c 'NEEDED.*libstdc++' <<<"$dynamic" || true)" 0
   fi
 done
 
@@ -248,8 +326,9 @@ zip="$packages/polygon-checker-${version}-win64.zip"
 mkdir "$work/zip"
 (cd "$work/zip" && cmake -E tar xf "$zip")
 top="polygon-checker-${version}-win64"
+third_party "$work/zip/$top/share/doc/polygon-checker/third-party" mingw-w64 gcc-mingw-w64
 contents zip "$top" .exe share/doc/polygon-checker/LICENSE share/doc/polygon-checker/CHANGELOG.md \
-  "${single_files[@]}"
+  "${single_files[@]}" "${notices[@]}"
 documentation "$work/zip/$top/share/doc/polygon-checker"
 for doc in LICENSE CHANGELOG.md; do
   check "$doc in the .zip" "$(cmp "$work/zip/$top/share/doc/polygon-checker/$doc" \
@@ -265,6 +344,35 @@ check "the web .zip holds the page and its script, nothing else" \
   "./polygon-checker-${version}-web/index.html ./polygon-checker-${version}-web/polygon-checker.js "
 check "the page loads its script by a relative name" \
   "$(grep -c 'src="polygon-checker.js"' "$work/web/polygon-checker-${version}-web/index.html")" 1
+
+echo "== reproducible: a second clean build in another folder"
+# The packages in DIR come from a clean build without SOURCE_DATE_EPOCH, as
+# CI makes them. A clone of this source (with the working tree's changes
+# over it), in a folder of another name and depth, is built the same way,
+# SOURCE_DATE_EPOCH unset, and every package must be the same byte for byte:
+# the build writes the last commit's time for every date by itself.
+if command -v git >/dev/null 2>&1 && git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
+  clone="$work/elsewhere/again/polygon-checker"
+  bash "$source_dir/tests/clean_clone.sh" "$clone"
+  status=0
+  (cd "$clone" && env -u SOURCE_DATE_EPOCH cmake --workflow --preset package \
+    >"$work/rebuild.log" 2>&1) || status=$?
+  check "the second package build" "$status" 0
+  [ "$status" -eq 0 ] || tail -30 "$work/rebuild.log" >&2
+  for package in "polygon-checker_${version}_amd64.deb" "polygon-checker-${version}-Linux.tar.gz" \
+    "polygon-checker-${version}-win64.zip" "polygon-checker-${version}-web.zip"; do
+    same=$(cmp "$packages/$package" "$clone/build/package/$package" 2>&1 && echo same)
+    check "$package from the second build is the same" "$same" same
+    if [ "$same" != same ] && [ -f "$clone/build/package/$package" ]; then
+      echo "  bytes that differ (offset, octal values): $(cmp -l "$packages/$package" \
+        "$clone/build/package/$package" 2>/dev/null | head -8 | tr -s ' ' | tr '\n' ';')" >&2
+    fi
+  done
+elif [ -n "$in_ci" ]; then
+  check "git, for the second build from a clone" no yes
+else
+  echo "skipped: the second build needs git and a git checkout"
+fi
 
 echo "== the .deb installed beside Debian's explain, then removed"
 # As root, or through sudo where it needs no password.

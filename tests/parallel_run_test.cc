@@ -17,7 +17,6 @@
 #include "checker/task_name.h"
 #include "checker/verdict.h"
 #include "testing/plain_checker.h"
-#include "testing/row_order.h"
 #include "tools/class_enumerator.h"
 #include "tools/triangulations.h"
 

@@ -24,8 +24,9 @@ What it checks, each against a table of expected verdicts and scores:
 - CMS's checker step with polygon-judge-cms and -pass-fail: outcome and text
   per testcase, the task's Sum score;
 - the single file cross-compiled for Windows (as Codeforces and Polygon run
-  checkers) under Wine, when mingw-w64 and Wine are there (required under
-  CI): the same exit status and messages as on Linux.
+  checkers) by mingw-w64's g++ with POSIX and with win32 threads, under Wine,
+  when they and Wine are there (required under CI): the same exit status and
+  messages as on Linux.
 Scratch files go to a temporary directory; nothing is written to the tree.
 """
 
@@ -329,36 +330,41 @@ def cms(judges, packages, bin_dir, outputs):
 
 
 def windows(bin_dir, work, outputs):
-    compiler = shutil.which('x86_64-w64-mingw32-g++-posix')
+    # mingw-w64's g++ in both its thread models: with POSIX threads (what
+    # Codeforces' and Polygon's GNU G++ compilers are) and with win32 threads,
+    # whose standard library has no thread, mutex or condition variable.
+    compilers = {model: shutil.which(f'x86_64-w64-mingw32-g++-{model}') for model in ('posix', 'win32')}
     wine = shutil.which('wine')
-    if not compiler or not wine:
-        print('== the single file on Windows: skipped (no mingw-w64 or Wine)', flush=True)
-        check(not IN_CI, 'the single file on Windows needs mingw-w64 and Wine under CI')
+    if not all(compilers.values()) or not wine:
+        print('== the single file on Windows: skipped (no mingw-w64 g++, posix and win32, or Wine)',
+              flush=True)
+        check(not IN_CI, 'the single file on Windows needs mingw-w64 (posix and win32) and Wine under CI')
         return
     print('== the single file for Windows, under Wine', flush=True)
-    for variant in ('polygon-judge-testlib', 'polygon-judge-testlib-pass-fail'):
-        source = os.path.join(bin_dir, 'single-file', variant + '.cpp')
-        exe = os.path.join(work, variant + '.exe')
-        built = run([compiler, '-std=c++20', '-O2', '-static', '-o', exe, source])
-        check(built.returncode == 0, f'mingw-w64 compile of {variant}.cpp: {built.stdout}')
-        linux = os.path.join(bin_dir, 'single-file', variant)
-        env = dict(os.environ, WINEDEBUG='-all')
-        # The first run sets Wine's prefix up, and says so.
-        subprocess.run([wine, exe, '--version'], capture_output=True, env=env, timeout=300)
-        for name in ('full', 'half', 'crossing', 'empty'):
-            n = 7
-            args = [os.path.join(SHARED, 'data', f'{n}.in'), outputs[name, n],
-                    os.path.join(SHARED, 'data', f'{n}.ans')]
-            native = subprocess.run([linux] + args, capture_output=True)
-            emulated = subprocess.run([wine, exe] + args, capture_output=True, env=env, timeout=120)
-            same = (native.returncode == emulated.returncode and
-                    native.stdout == emulated.stdout.replace(b'\r\n', b'\n') and
-                    native.stderr == emulated.stderr.replace(b'\r\n', b'\n'))
-            check(same, f'{variant}.exe under Wine on {name}: exit {emulated.returncode}, '
-                        f'{emulated.stdout!r} {emulated.stderr!r}; Linux: exit {native.returncode}, '
-                        f'{native.stdout!r} {native.stderr!r}')
-            figures.append(f'Windows      {variant:26} {name:10} exit {emulated.returncode}, '
-                           f'{emulated.stderr.decode(errors="replace").strip()}')
+    env = dict(os.environ, WINEDEBUG='-all')
+    for model, compiler in compilers.items():
+        for variant in ('polygon-judge-testlib', 'polygon-judge-testlib-pass-fail'):
+            source = os.path.join(bin_dir, 'single-file', variant + '.cpp')
+            exe = os.path.join(work, f'{variant}-{model}.exe')
+            built = run([compiler, '-std=c++20', '-O2', '-static', '-o', exe, source])
+            check(built.returncode == 0, f'mingw-w64 ({model}) compile of {variant}.cpp: {built.stdout}')
+            linux = os.path.join(bin_dir, 'single-file', variant)
+            # The first run sets Wine's prefix up, and says so.
+            subprocess.run([wine, exe, '--version'], capture_output=True, env=env, timeout=300)
+            for name in ('full', 'half', 'crossing', 'empty'):
+                n = 7
+                args = [os.path.join(SHARED, 'data', f'{n}.in'), outputs[name, n],
+                        os.path.join(SHARED, 'data', f'{n}.ans')]
+                native = subprocess.run([linux] + args, capture_output=True)
+                emulated = subprocess.run([wine, exe] + args, capture_output=True, env=env, timeout=120)
+                same = (native.returncode == emulated.returncode and
+                        native.stdout == emulated.stdout.replace(b'\r\n', b'\n') and
+                        native.stderr == emulated.stderr.replace(b'\r\n', b'\n'))
+                check(same, f'{variant}.exe ({model}) under Wine on {name}: exit {emulated.returncode}, '
+                            f'{emulated.stdout!r} {emulated.stderr!r}; Linux: exit {native.returncode}, '
+                            f'{native.stdout!r} {native.stderr!r}')
+                figures.append(f'Windows      {variant + " " + model:26} {name:10} exit {emulated.returncode}, '
+                               f'{emulated.stderr.decode(errors="replace").strip()}')
 
 
 def main(argv):

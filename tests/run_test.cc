@@ -9,7 +9,6 @@
 #include "checker/output_sink.h"
 #include "checker/records.h"
 #include "checker/task_name.h"
-#include "testing/row_order.h"
 #include "testing/test_support.h"
 
 namespace checker {

@@ -16,8 +16,8 @@
 #include "checker/platform.h"
 #include "checker/run.h"
 #include "checker/run_stages.h"
+#include "checker/task_name.h"
 #include "testing/plain_checker.h"
-#include "testing/row_order.h"
 #include "testing/test_support.h"
 #include "tools/answer_files.h"
 

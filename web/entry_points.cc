@@ -4,9 +4,10 @@
 // page prints what the programs print:
 //
 //   polygon_check(NAME, -1)            what `polygon-checker NAME` prints
-//   polygon_check(NAME, N)             what the checker prints for the same
-//                                      bytes under a name that gives N (what
-//                                      the judge programs give for N)
+//   polygon_check(NAME, N)             what `polygon-checker TaskName(N)`
+//                                      prints for the same bytes (what the
+//                                      judge programs give for N); a file
+//                                      that cannot be opened is named NAME
 //   polygon_explain(NAME, -1, REPORT)  `polygon-explain --html REPORT -- NAME`
 //   polygon_explain(NAME, N, REPORT)   the same with --n N
 //
@@ -22,6 +23,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checker/byte_source.h"
@@ -85,7 +87,8 @@ EMSCRIPTEN_KEEPALIVE int32_t polygon_task_size(const char* name) {
 
 // The checker's verdict on the file `name` into the verdict output. With
 // n < 0 the task size comes from the name, as polygon-checker takes it;
-// otherwise it is n. An n above kMaxTaskSize, which no name gives, writes
+// otherwise it is n, and the file is checked as the checker checks it under
+// the name TaskName(n). An n above kMaxTaskSize, which no name gives, writes
 // nothing.
 EMSCRIPTEN_KEEPALIVE void polygon_check(const char* name, int32_t n) {
   ClearOutputs();
@@ -101,14 +104,15 @@ EMSCRIPTEN_KEEPALIVE void polygon_check(const char* name, int32_t n) {
       checker::RunChecker(args, open, out);
       return;
     }
+    // The file opens under its own name, and is then checked as the checker
+    // checks it under the name that gives n: a read error names that name,
+    // as polygon-checker would.
     std::unique_ptr<checker::ByteSource> input = open(file);
     if (!input) {
       checker::WriteVerdictLines(out, checker::FailureLines(checker::CannotOpenReason(file)));
       return;
     }
-    const checker::Verdict verdict = checker::CheckAnswer(n, *input);
-    input.reset();
-    checker::WriteVerdict(out, verdict, file);
+    checker::CheckAnswerFile(checker::TaskName(n), std::move(input), out);
   } catch (const std::bad_alloc&) {
     // As the checker's main(): so early that nothing has been written.
     checker::WriteVerdict(out, checker::OutOfMemory(), file);

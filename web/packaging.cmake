@@ -3,7 +3,8 @@
 #                                     and polygon-checker.js)
 # For cmake/packaging.cmake to include before include(CPack). The page comes
 # from a second build of this source tree with the `web` preset's settings
-# (Emscripten), made as part of this build in PROJECT_BINARY_DIR/web; CPack
+# (Emscripten), made as part of this build in PROJECT_BINARY_DIR/web, without
+# this machine's compiler flags (CHECKER_CROSS_BUILD_ENV); CPack
 # copies its .zip to the package directory once it has made its own packages.
 
 include(ExternalProject)
@@ -12,10 +13,11 @@ set(_web_package_zip ${_web_package_build}/polygon-checker-${PROJECT_VERSION}-we
 ExternalProject_Add(web_page
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${_web_package_build}
-  CONFIGURE_COMMAND ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR> --preset web
+  CONFIGURE_COMMAND ${CHECKER_CROSS_BUILD_ENV}
+                    ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR> --preset web
                     -DCHECKER_WEB_TESTS=OFF -DCHECKER_WEB_SITE_DIR=<BINARY_DIR>/site
-  # Its own four jobs: the outer make's job server does not reach it.
-  BUILD_COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS
+  # Its own four jobs, and this build's dates for the .zip's mtimes.
+  BUILD_COMMAND ${CHECKER_SUB_BUILD_ENV}
                 ${CMAKE_COMMAND} --build <BINARY_DIR> --parallel 4 --target web_zip
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON)

@@ -8,12 +8,13 @@
 // polygon-classes.
 
 import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import {createRequire} from 'node:module';
 import path from 'node:path';
 import {test} from 'node:test';
 
-import {makeCases, nativeOutputs} from './cases.mjs';
+import {makeCases, nativeOutputs, taskName} from './cases.mjs';
 
 const [modulePath, nativeDir, sourceDir, workDir] = process.argv.slice(2);
 const native = (program) => path.resolve(nativeDir, program);
@@ -72,4 +73,25 @@ test('a file that is not there, and a name that gives no task size', () => {
   assert.equal(report.html, null);
   assert.match(report.messages, /Cannot take the task size from the name a\.txt/);
   FS.unlink('a.txt');
+});
+
+test('a file that opens but cannot be read: the read error names it as the checker does', () => {
+  // A device whose every read fails with an I/O error, as a File that the
+  // browser can no longer read does; natively, a process's own memory at
+  // offset 0. With n typed, the checker's verdict is the one on the same
+  // bytes under the name that gives n, and a read error names that name.
+  const dir = '/unreadable';
+  FS.mkdir(dir);
+  FS.chdir(dir);
+  FS.createDevice(dir, 'Q07.txt', () => { throw new Error('unreadable'); }, null);
+  for (const n of [-1, 7, 9]) {
+    const name = n >= 0 ? taskName(n) : 'Q07.txt';
+    const nativeDir = path.join(workDir, 'unreadable', String(n));
+    fs.mkdirSync(nativeDir, {recursive: true});
+    fs.symlinkSync('/proc/self/mem', path.join(nativeDir, name));
+    const expected = execFileSync(native('polygon-checker'), [name], {cwd: nativeDir});
+    assert.equal(expected.toString('utf8'), '0\nCannot read ' + name + '\n');
+    assert.equal(web.check('Q07.txt', n).text, expected.toString('utf8'), 'n = ' + n);
+  }
+  FS.chdir('/');
 });
