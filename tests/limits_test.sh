@@ -228,22 +228,37 @@ for build in "$@"; do
   done
 done
 
-# A tiny address space, from where the C library can start the program
-# (about 1.4 MiB for a static build, 5.7 MiB for a dynamic one; below
-# that it fails before main with status 127 or, for a static build, is
-# ended by the kernel or by glibc's own start-up), up to 12 MiB: every
-# program either reports that memory ran out in its own way or gives its
-# verdict, and none is ended by a signal.
+# A tiny address space, from where the C library can start the program up
+# to 12 MiB: every program either reports that memory ran out in its own way
+# or gives its verdict, and none is ended by a signal. Below the least limit
+# at which `--version` exits 0 the program never reaches main: a dynamic one
+# fails in the loader with status 127 (below about 5.7 MiB), a static one
+# (about 2 MiB, more for a larger program) is ended by glibc's own start-up,
+# whose fatal error on a failed allocation is a SIGSEGV. Those limits are
+# not the program's to answer for, so each program's scan starts above them.
 echo "== tiny address spaces"
 signals=0
+starts_from() {
+  local as=1024
+  while [ "$as" -lt 12288 ]; do
+    if (ulimit -v "$as" && exec "$1" --version) >/dev/null 2>&1; then
+      break
+    fi
+    as=$((as + 64))
+  done
+  echo "$as"
+}
 for build in "$@"; do
   build=$(cd "$build" && pwd)
   echo 99 >"$work/99.in"
   mkdir -p "$work/tiny"
-  for as in $(seq 2048 64 12288); do
-    for program in polygon-checker polygon-judge-kattis polygon-judge-testlib polygon-judge-cms \
-      polygon-explain polygon-classes; do
-      [ -x "$build/$program" ] || continue
+  for program in polygon-checker polygon-judge-kattis polygon-judge-testlib polygon-judge-cms \
+    polygon-explain polygon-classes; do
+    [ -x "$build/$program" ] || continue
+    start=$(starts_from "$build/$program")
+    echo "$program starts from $start KiB in $build"
+    [ "$start" -ge 2048 ] || start=2048
+    for as in $(seq "$start" 64 12288); do
       case $program in
         polygon-checker | polygon-explain) args=("$work/claims/Q99.txt") ;;
         polygon-judge-kattis) args=("$work/99.in" "$work/claims/Q99.txt" "$work/tiny") ;;
