@@ -14,6 +14,7 @@
 #include "checker/output_sink.h"
 #include "checker/reader.h"
 #include "checker/run.h"
+#include "checker/run_stages.h"
 #include "checker/task_name.h"
 #include "checker/triangulation.h"
 #include "tools/answer_files.h"
@@ -43,6 +44,28 @@ void BM_ReadIntegers(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadIntegers)->Arg(17)->Arg(99);
 
+// Whole solutions at a time, as a run reads them.
+void BM_ReadSolutions(benchmark::State& state) {
+  const auto n = static_cast<int32_t>(state.range(0));
+  const std::string file =
+      AnswerFileText(DistinctRandomTriangulations(n, 400000 / static_cast<size_t>(n), 1));
+  std::vector<diag> d(static_cast<size_t>(n - 1));
+  int64_t sum = 0;
+  for (auto _ : state) {
+    MemorySource source(file);
+    Reader reader(source);
+    int32_t s = 0;
+    reader.ReadInt(s);
+    for (int32_t k = 0; k < s; ++k) {
+      reader.ReadSolution(d);
+      sum += d[0].u;
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
+}
+BENCHMARK(BM_ReadSolutions)->Arg(22)->Arg(99)->Arg(278);
+
 void BM_ValidateSolution(benchmark::State& state) {
   const auto n = static_cast<int32_t>(state.range(0));
   const std::vector<Triangulation> solutions = DistinctRandomTriangulations(n, 1000, 2);
@@ -56,6 +79,31 @@ void BM_ValidateSolution(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ValidateSolution)->Arg(4)->Arg(17)->Arg(99)->Arg(278)->Arg(869);
+
+// What a run's validation stage does for a batch of valid solutions: the
+// checks, the shape codes and the row hashes.
+void BM_ValidateBatch(benchmark::State& state) {
+  const auto n = static_cast<int32_t>(state.range(0));
+  const std::string file = AnswerFileText(DistinctRandomTriangulations(n, 20000, 2));
+  MemorySource source(file);
+  Reader reader(source);
+  int32_t s = 0;
+  reader.ReadInt(s);
+  BatchParser parser(n, s, reader);
+  SolutionBatch batch(n, BatchCapacity(n, RunOptions{}.batch_diagonals));
+  parser.Parse(batch);
+  const ShapeCodes codes(n, RandomHashKey());
+  BatchValidator validator(n, codes);
+  for (auto _ : state) {
+    validator.Validate(batch);
+    if (batch.valid != batch.count) {
+      state.SkipWithError("a solution did not pass");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(batch.count));
+}
+BENCHMARK(BM_ValidateBatch)->Arg(22)->Arg(99)->Arg(278)->Arg(869);
 
 // The shape codes and the index lookup of a new solution, with 10^5 rows
 // already stored.

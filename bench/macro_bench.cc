@@ -1,12 +1,14 @@
-// macro_bench [--runs R] [--file PATH]... [--only-files] [DATA_DIR]: times
-// whole runs of the checker on large answer files, next to a plain
-// read-and-parse program and cat. Generates its four workloads in DATA_DIR
-// when they are missing; each --file adds an answer file of one's own (its
-// name gives the task size), and --only-files leaves the four out. Then
-// times explain on the n = 99 workload and on files that must not cost more
-// than their size (ExplainTable; not with --only-files).
+// macro_bench [--runs R] [--cpu C] [--file PATH]... [--only-files] [DATA_DIR]:
+// times whole runs of the checker on large answer files, on all the CPUs it
+// may use and pinned to one (C, else the first it may use), next to a plain
+// read-and-parse program and cat, pinned to the same CPU. Generates its four
+// workloads in DATA_DIR when they are missing; each --file adds an answer
+// file of one's own (its name gives the task size), and --only-files leaves
+// the four out. Then times explain on the n = 99 workload and on files that
+// must not cost more than their size (ExplainTable; not with --only-files).
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -41,18 +43,33 @@ struct Workload {
 
 struct Measure {
   double seconds;
+  double cpu_seconds;  // user and system time
   long peak_kib;
   std::string out;
 };
 
-// Runs argv with standard output captured (or thrown away) and returns the
-// wall time and the child's peak resident memory.
-Measure RunOnce(const std::vector<std::string>& argv, bool capture) {
+// A program to time: its arguments, and the CPU it is pinned to (-1 for
+// none).
+struct Command {
+  std::vector<std::string> argv;
+  int cpu = -1;
+};
+
+// Runs the command with standard output captured (or thrown away) and
+// returns the wall time, the child's CPU time and its peak resident memory.
+Measure RunOnce(const Command& command, bool capture) {
+  const std::vector<std::string>& argv = command.argv;
   int pipe_fds[2] = {-1, -1};
   if (capture && ::pipe(pipe_fds) != 0) std::exit(1);
   auto start = std::chrono::steady_clock::now();
   pid_t pid = ::fork();
   if (pid == 0) {
+    if (command.cpu >= 0) {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(static_cast<size_t>(command.cpu), &one);
+      if (::sched_setaffinity(0, sizeof one, &one) != 0) ::_exit(126);
+    }
     int out = capture ? pipe_fds[1] : ::open("/dev/null", O_WRONLY);
     ::dup2(out, 1);
     std::vector<char*> args;
@@ -75,15 +92,19 @@ Measure RunOnce(const std::vector<std::string>& argv, bool capture) {
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
   m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  m.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   m.peak_kib = usage.ru_maxrss;
   return m;
 }
 
 // Runs the commands in turn, `runs` rounds after one warm-up round, and
-// returns each one's median time and largest peak memory. Taking turns
-// spreads the machine's own drift evenly over the commands.
-std::vector<Measure> Medians(const std::vector<std::vector<std::string>>& commands, int runs) {
-  for (const auto& argv : commands) RunOnce(argv, false);  // warm the page cache
+// returns each one's median time, median CPU time and largest peak memory.
+// Taking turns spreads the machine's own drift evenly over the commands.
+std::vector<Measure> Medians(const std::vector<Command>& commands, int runs) {
+  for (const Command& command : commands) RunOnce(command, false);  // warm the page cache
   std::vector<std::vector<Measure>> all(commands.size());
   for (int r = 0; r < runs; ++r) {
     for (size_t c = 0; c < commands.size(); ++c) all[c].push_back(RunOnce(commands[c], false));
@@ -93,10 +114,28 @@ std::vector<Measure> Medians(const std::vector<std::vector<std::string>>& comman
     std::sort(measures.begin(), measures.end(),
               [](const Measure& x, const Measure& y) { return x.seconds < y.seconds; });
     Measure median = measures[measures.size() / 2];
-    for (const Measure& m : measures) median.peak_kib = std::max(median.peak_kib, m.peak_kib);
+    std::vector<double> cpu;
+    for (const Measure& m : measures) {
+      median.peak_kib = std::max(median.peak_kib, m.peak_kib);
+      cpu.push_back(m.cpu_seconds);
+    }
+    std::sort(cpu.begin(), cpu.end());
+    median.cpu_seconds = cpu[cpu.size() / 2];
     medians.push_back(median);
   }
   return medians;
+}
+
+// The first CPU this process may run on.
+int FirstCpu() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(static_cast<size_t>(cpu), &set)) return cpu;
+    }
+  }
+  return 0;
 }
 
 void Generate(const Workload& w, const std::string& path) {
@@ -210,7 +249,7 @@ void ExplainTable(const std::string& dir, int runs) {
   auto row = [&](const std::string& label, const std::string& input,
                  const std::vector<std::string>& command, int rounds, bool html) {
     std::filesystem::remove(report);
-    const Measure measure = Medians({command}, rounds)[0];
+    const Measure measure = Medians({Command{command}}, rounds)[0];
     char report_mb[32] = "-";
     if (html) {
       std::snprintf(report_mb, sizeof report_mb, "%.1f",
@@ -259,6 +298,7 @@ void ExplainTable(const std::string& dir, int runs) {
 
 int main(int argc, char** argv) {
   int runs = 11;
+  int cpu = -1;
   std::string dir = MACRO_DATA_DIR;
   std::vector<std::string> files;
   bool only_files = false;
@@ -267,6 +307,8 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     if (arg == "--runs" && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--cpu" && i + 1 < argc) {
+      cpu = std::max(0, std::atoi(argv[++i]));
     } else if (arg == "--file" && i + 1 < argc) {
       files.push_back(argv[++i]);
     } else if (arg == "--only-files") {
@@ -276,7 +318,8 @@ int main(int argc, char** argv) {
       dir_given = true;
     } else {
       // Anything else, --help among them, must not become a data directory.
-      std::cerr << "usage: macro_bench [--runs R] [--file PATH]... [--only-files] [DATA_DIR]\n";
+      std::cerr << "usage: macro_bench [--runs R] [--cpu C] [--file PATH]... [--only-files] "
+                   "[DATA_DIR]\n";
       return 2;
     }
   }
@@ -294,8 +337,10 @@ int main(int argc, char** argv) {
   // Files of one's own are timed as they are; nothing generates them.
   for (const std::string& file : files) workloads.push_back({file, file, -1, 0});
 
-  std::printf("%-26s %8s %11s %11s %11s %8s %9s %9s %9s\n", "workload", "MB", "checker ms",
-              "parse ms", "cat ms", "chk/parse", "chk MiB", "parse MiB", "cat MiB");
+  if (cpu < 0) cpu = FirstCpu();
+  std::printf("%-26s %6s %8s %8s %8s %7s %9s %10s %9s %8s %8s %9s\n", "workload", "MB", "chk ms",
+              "1cpu ms", "parse ms", "cat ms", "chk/parse", "1cpu/parse", "cpu all/1", "chk MiB",
+              "1cpu MiB", "parse MiB");
   for (const Workload& w : workloads) {
     const std::string& path = w.file;
     if (!std::filesystem::exists(path)) {
@@ -307,26 +352,35 @@ int main(int argc, char** argv) {
     }
     const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
 
-    Measure verdict = RunOnce({CHECKER_BINARY, path}, true);
-    if (verdict.out.size() < 3 || verdict.out.substr(verdict.out.size() - 3) != "OK\n") {
-      std::cerr << "macro_bench: " << path << " did not pass: " << verdict.out;
-      return 1;
+    for (const int pinned : {-1, cpu}) {
+      Measure verdict = RunOnce({{CHECKER_BINARY, path}, pinned}, true);
+      if (verdict.out.size() < 3 || verdict.out.substr(verdict.out.size() - 3) != "OK\n") {
+        std::cerr << "macro_bench: " << path << " did not pass: " << verdict.out;
+        return 1;
+      }
     }
-    std::vector<Measure> medians =
-        Medians({{CHECKER_BINARY, path}, {PARSE_BINARY, path}, {"cat", path}}, runs);
+    const std::vector<Measure> medians = Medians({{{CHECKER_BINARY, path}, -1},
+                                                  {{CHECKER_BINARY, path}, cpu},
+                                                  {{PARSE_BINARY, path}, cpu},
+                                                  {{"cat", path}, cpu}},
+                                                 runs);
     const Measure& checker = medians[0];
-    const Measure& parse = medians[1];
-    const Measure& cat = medians[2];
-    std::printf("%-26s %8.1f %11.2f %11.2f %11.2f %8.2f %9.1f %9.1f %9.1f\n", w.label.c_str(),
-                megabytes, checker.seconds * 1e3, parse.seconds * 1e3, cat.seconds * 1e3,
-                checker.seconds / parse.seconds, static_cast<double>(checker.peak_kib) / 1024,
-                static_cast<double>(parse.peak_kib) / 1024,
-                static_cast<double>(cat.peak_kib) / 1024);
+    const Measure& one_cpu = medians[1];
+    const Measure& parse = medians[2];
+    const Measure& cat = medians[3];
+    auto mib = [](const Measure& m) { return static_cast<double>(m.peak_kib) / 1024; };
+    std::printf("%-26s %6.1f %8.2f %8.2f %8.2f %7.2f %9.2f %10.2f %9.2f %8.1f %8.1f %9.1f\n",
+                w.label.c_str(), megabytes, checker.seconds * 1e3, one_cpu.seconds * 1e3,
+                parse.seconds * 1e3, cat.seconds * 1e3, checker.seconds / parse.seconds,
+                one_cpu.seconds / parse.seconds, checker.cpu_seconds / one_cpu.cpu_seconds,
+                mib(checker), mib(one_cpu), mib(parse));
   }
   std::printf(
-      "medians of %d runs, the three commands taking turns, after one warm-up run; peak "
+      "medians of %d runs, the four commands taking turns, after one warm-up run: the checker on "
+      "all the CPUs it may use\n(chk), the checker, parse_baseline and cat pinned to CPU %d "
+      "(1cpu, parse, cat); cpu all/1: the CPU time\n(user and system) of chk over 1cpu's; peak "
       "memory is the largest seen\n",
-      runs);
+      runs, cpu);
   if (!only_files) ExplainTable(dir, runs);
   return 0;
 }

@@ -22,12 +22,12 @@ const char* AfterLastSpace(const char* begin, const char* end) {
 }  // namespace
 
 Chunk::Chunk(size_t block_size)
-    : bytes(block_size + ChunkCutter::kMaxCarry + 1),
+    : bytes(block_size + ChunkCutter::kMaxCarry + kPlainPadding),
       values((block_size + ChunkCutter::kMaxCarry) / 2 + 1) {}
 
 size_t Chunk::BytesFor(size_t block_size) {
   const size_t text = block_size + ChunkCutter::kMaxCarry;
-  return text + 1 + ((text / 2) + 1) * sizeof(int32_t) + 256;
+  return text + kPlainPadding + ((text / 2) + 1) * sizeof(int32_t) + 256;
 }
 
 ChunkCutter::ChunkCutter(ByteSource& source, size_t block_size, std::string_view start, bool ended)
@@ -79,25 +79,13 @@ bool ChunkCutter::Cut(Chunk& chunk) {
 }
 
 void Tokenize(Chunk& chunk) {
-  // The text ends with whitespace and a 0 follows it, so neither loop below
-  // needs a bounds test of its own.
   char* const begin = chunk.bytes.data();
-  begin[chunk.size] = 0;
+  // The padding after the text, which the tokenizer may look at, holds
+  // zeros rather than whatever the buffer held.
+  std::memset(begin + chunk.size, 0, kPlainPadding);
   const char* p = begin;
-  const char* const end = begin + chunk.size;
-  int32_t* const values = chunk.values.data();
-  size_t tokens = 0;
-  for (;;) {
-    while (IsSpace(*p)) ++p;
-    if (!IsDigit(*p)) break;  // the end, or no plain number
-    uint32_t magnitude;
-    const char* const end_of_digits = ScanDigits(p, magnitude);
-    if (!IsPlainNumber(end_of_digits - p)) break;  // ten digits or more
-    values[tokens++] = static_cast<int32_t>(magnitude);
-    p = end_of_digits;
-  }
-  chunk.tokens = tokens;
-  chunk.plain_end = static_cast<size_t>(std::min(p, end) - begin);
+  chunk.tokens = TakePlainNumbers(p, begin + chunk.size, chunk.values.data(), chunk.values.size());
+  chunk.plain_end = static_cast<size_t>(p - begin);
 }
 
 HandOverSource::HandOverSource(ByteSource& source, size_t chunks) : source_(source) {

@@ -26,6 +26,7 @@
 
 #include "checker/buffer.h"
 #include "checker/byte_source.h"
+#include "checker/text_rules.h"
 
 namespace checker {
 
@@ -40,7 +41,7 @@ struct Chunk {
   // allocates, and little more.
   static size_t BytesFor(size_t block_size);
 
-  Buffer<char> bytes;  // room for a block, the longest carry and a sentinel
+  Buffer<char> bytes;  // room for a block, the longest carry and kPlainPadding
   size_t size = 0;     // the text: bytes[0, size)
 
   // What Tokenize found: the values of the chunk's plain numbers, in order,
@@ -88,9 +89,9 @@ class ChunkCutter {
   bool stopped_ = false;
 };
 
-// Tokenizes `chunk`'s text by the plain rule above, filling its values,
-// tokens and plain_end. It writes those and the byte after the text (a
-// sentinel), nothing of the text itself.
+// Tokenizes `chunk`'s text by the plain rule above (TakePlainNumbers),
+// filling its values, tokens and plain_end. It writes those and the
+// kPlainPadding bytes after the text, nothing of the text itself.
 void Tokenize(Chunk& chunk);
 
 // The rest of an input for the exact reader, once something else has read

@@ -30,6 +30,11 @@ ShapeCodes::ShapeCodes(int32_t n, uint64_t key) : vertices_(n + 2) {
     code += (vertices_ - a) / 2 - a + 1;
   }
   count_ = static_cast<size_t>(code);
+  // (a, b) is numbered first_code_[a] + b - a, and b is n + 2 - a less the
+  // third arc.
+  for (size_t a = 0; a < first_code_.size(); ++a) {
+    code_less_b_.push_back(first_code_[a] + vertices_ - 2 * static_cast<int32_t>(a));
+  }
   // The weights are the splitmix64 sequence that starts at the key.
   weights_.resize(count_);
   for (size_t c = 0; c < count_; ++c) {
@@ -38,6 +43,35 @@ ShapeCodes::ShapeCodes(int32_t n, uint64_t key) : vertices_(n + 2) {
     x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
     weights_[c] = x ^ (x >> 31);
   }
+  if (vertices_ > kArcTableLimit && vertices_ <= kArcCodeLimit) {
+    const auto side = static_cast<size_t>(vertices_);
+    arc_codes_.assign(side * side, 0);  // zeros where no arcs make a triangle
+    for (int32_t x = 1; x < vertices_; ++x) {
+      for (int32_t y = 1; x + y < vertices_; ++y) {
+        arc_codes_[static_cast<size_t>(x) * side + static_cast<size_t>(y)] =
+            ComputedCodeOfArcs(x, y);
+      }
+    }
+  }
+  if (vertices_ <= kArcTableLimit) {
+    arc_tables_ = std::make_unique<ArcTables>();  // zeros where no arcs make a triangle
+    for (int32_t x = 1; x < vertices_; ++x) {
+      for (int32_t y = 1; x + y < vertices_; ++y) {
+        const size_t at = ArcIndex(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+        arc_tables_->codes[at] = ComputedCodeOfArcs(x, y);
+        arc_tables_->weights[at] = weights_[arc_tables_->codes[at]];
+      }
+    }
+  }
+}
+
+size_t ShapeCodes::CountFor(int32_t n) {
+  // As the constructor numbers them: for each a, b from a to (n + 2 - a) / 2.
+  const int32_t vertices = n + 2;
+  size_t count = 0;
+  for (int32_t a = 1; 3 * a <= vertices; ++a)
+    count += static_cast<size_t>((vertices - a) / 2 - a + 1);
+  return count;
 }
 
 triangle ShapeCodes::Shape(uint16_t code) const {
@@ -53,92 +87,76 @@ constexpr size_t kMinSlots = 16;
 
 }  // namespace
 
-SolutionIndex::SolutionIndex(size_t row_length)
-    : row_length_(row_length), record_length_(row_length + kHashCodes) {
-  size_t records = kBlockBytes / (sizeof(uint16_t) * record_length_);
+SolutionIndex::SolutionIndex(size_t row_length, size_t codes)
+    : row_length_(row_length),
+      code_bytes_(CodeBytes(codes)),
+      record_bytes_(row_length * code_bytes_) {
+  size_t records = kBlockBytes / std::max<size_t>(record_bytes_, 1);
   records_per_block_shift_ =
       static_cast<uint32_t>(std::bit_width(std::max<size_t>(records, 1)) - 1);
   slots_.assign(kMinSlots, 0);
 }
 
-uint16_t* SolutionIndex::Record(uint32_t index) const {
-  return blocks_[index >> records_per_block_shift_].get() +
-         (index & ((uint32_t{1} << records_per_block_shift_) - 1)) * record_length_;
-}
-
-uint64_t SolutionIndex::StoredHash(uint32_t index) const {
-  uint64_t hash;
-  std::memcpy(&hash, Record(index), sizeof hash);
-  return hash;
-}
-
 std::span<const uint16_t> SolutionIndex::Row(uint32_t number) const {
-  return {Record(number - 1) + kHashCodes, row_length_};
+  return {reinterpret_cast<const uint16_t*>(Record(number - 1)), row_length_};
 }
 
-bool SolutionIndex::SameCodes(std::span<const uint16_t> x, std::span<const uint16_t> y) {
-  if (std::equal(x.begin(), x.end(), y.begin(), y.end())) return true;
-  sorted_x_.assign(x.begin(), x.end());
-  sorted_y_.assign(y.begin(), y.end());
+void SolutionIndex::CopyRow(uint32_t number, uint16_t* out) const {
+  const unsigned char* record = Record(number - 1);
+  if (code_bytes_ == 1) {
+    std::copy(record, record + row_length_, out);
+  } else if (record_bytes_ != 0) {
+    std::memcpy(out, record, record_bytes_);
+  }
+}
+
+bool SolutionIndex::SameCodes(uint32_t index, std::span<const uint16_t> row) {
+  sorted_x_.resize(row_length_);
+  CopyRow(index + 1, sorted_x_.data());
+  if (std::equal(sorted_x_.begin(), sorted_x_.end(), row.begin(), row.end())) return true;
+  sorted_y_.assign(row.begin(), row.end());
   std::sort(sorted_x_.begin(), sorted_x_.end());
   std::sort(sorted_y_.begin(), sorted_y_.end());
   return sorted_x_ == sorted_y_;
 }
 
 void SolutionIndex::Grow() {
-  // The hashes are kept with the rows, so growing reads them in order and
-  // never hashes a row again.
-  slots_.assign(slots_.size() * 2, 0);
-  const size_t mask = slots_.size() - 1;
-  for (uint32_t index = 0; index < size_; ++index) {
-    const uint64_t hash = StoredHash(index);
-    size_t pos = hash & mask;
-    while (slots_[pos] != 0) pos = (pos + 1) & mask;
-    slots_[pos] = ((hash >> 32) << 32) | (index + 1);
+  // Each slot holds all a bigger table needs to place it: 32 bits of the
+  // hash. Past 2^32 slots they would not, but the table never gets there:
+  // before it is full it holds fewer than 2^32 - 1 rows.
+  if (slots_.size() >= (uint64_t{1} << 32)) return;
+  std::vector<uint64_t> grown(slots_.size() * 2, 0);
+  const size_t mask = grown.size() - 1;
+  for (const uint64_t slot : slots_) {
+    if (slot == 0) continue;
+    size_t pos = static_cast<size_t>(slot >> 32) & mask;
+    while (grown[pos] != 0) pos = (pos + 1) & mask;
+    grown[pos] = slot;
   }
+  slots_.swap(grown);
 }
 
-uint32_t SolutionIndex::FindOrAdd(std::span<const uint16_t> row, uint64_t hash) {
-  // The table stays at most half full.
-  if ((static_cast<size_t>(size_) + 1) * 2 > slots_.size()) Grow();
-
-  const uint64_t tag = hash >> 32;
-  const size_t mask = slots_.size() - 1;
-  size_t pos = hash & mask;
-  for (; slots_[pos] != 0; pos = (pos + 1) & mask) {
-    const uint64_t slot = slots_[pos];
-    if ((slot >> 32) != tag) continue;
-    const auto number = static_cast<uint32_t>(slot);
-    if (StoredHash(number - 1) == hash && SameCodes(Row(number), row)) return number;
-  }
-
-  if ((size_ >> records_per_block_shift_) == blocks_.size()) {
-    // Left uninitialised: every record is written before it is read.
-    blocks_.push_back(
-        std::unique_ptr<uint16_t[]>(new uint16_t[record_length_ << records_per_block_shift_]));
-  }
-  uint16_t* record = Record(size_);
-  std::memcpy(record, &hash, sizeof hash);
-  std::copy(row.begin(), row.end(), record + kHashCodes);
-  ++size_;
-  slots_[pos] = (tag << 32) | size_;
-  return 0;
+void SolutionIndex::AddBlock() {
+  // Left uninitialised: every record is written before it is read.
+  blocks_.push_back(std::unique_ptr<uint16_t[]>(
+      new uint16_t[((record_bytes_ << records_per_block_shift_) + 1) / 2]));
 }
 
-uint64_t SolutionIndex::MostBytesFor(uint64_t rows, size_t row_length) {
-  const uint64_t record_bytes = (row_length + kHashCodes) * sizeof(uint16_t);
+uint64_t SolutionIndex::MostBytesFor(uint64_t rows, size_t row_length, size_t codes) {
+  const uint64_t record_bytes = row_length * CodeBytes(codes);
   const uint64_t records_per_block =
-      std::bit_floor(std::max<uint64_t>(kBlockBytes / record_bytes, 1));
+      std::bit_floor(std::max<uint64_t>(kBlockBytes / std::max<uint64_t>(record_bytes, 1), 1));
   const uint64_t blocks = rows / records_per_block + 1;
-  // The table is at most half full, so it has at most 4 (rows + 1) slots;
-  // the ones it outgrew add up to no more than that again.
-  const uint64_t slots = std::max<uint64_t>(kMinSlots, std::bit_ceil(2 * (rows + 1)));
+  // The table is at most three quarters full, so it has fewer than
+  // 8 (rows + 1) / 3 + 2 slots; the ones it outgrew add up to no more than
+  // that again.
+  const uint64_t slots = std::max<uint64_t>(kMinSlots, std::bit_ceil((4 * (rows + 1) + 2) / 3));
   return blocks * (records_per_block * record_bytes + 2 * sizeof(void*)) +
          2 * slots * sizeof(uint64_t);
 }
 
 size_t SolutionIndex::MemoryBytes() const {
-  return blocks_.size() * (record_length_ << records_per_block_shift_) * sizeof(uint16_t) +
+  return blocks_.size() * (record_bytes_ << records_per_block_shift_) +
          blocks_.capacity() * sizeof(blocks_[0]) + slots_.capacity() * sizeof(slots_[0]);
 }
 

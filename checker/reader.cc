@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace checker {
 
@@ -27,7 +28,7 @@ char* CleanBlock(char* begin, char* end, bool& ended) {
 }
 
 Reader::Reader(ByteSource& source, size_t block_size)
-    : source_(source), block_size_(block_size), buffer_(block_size + 1, 0) {
+    : source_(source), block_size_(block_size), buffer_(block_size + kPlainPadding, 0) {
   pos_ = end_ = buffer_.data();
 }
 
@@ -106,8 +107,13 @@ bool Reader::ReadIntSlow(int32_t& target) {
 }
 
 int32_t Reader::ReadSolution(std::span<diag> d, std::span<const diag> previous) {
-  // ReadInt with the block position held in a local across the whole
-  // solution.
+  // The values lie in `d` as u of d[0], v of d[0], u of d[1], ..., 32 bits
+  // each with nothing between them, so the plain numbers at the front of
+  // the block go in at once; the rest, if any, one by one.
+  static_assert(sizeof(diag) == 2 * sizeof(int32_t) && std::is_trivially_copyable_v<diag>);
+  const size_t fields = 2 * d.size();
+  size_t field = failed_ ? 0 : TakePlainNumbers(pos_, end_, d.data(), fields);
+  // ReadInt with the block position held in a local across the rest.
   const char* p = pos_;
   auto read = [this, &p](int32_t& target) {
     if (ParseShort(p, end_, target)) return true;
@@ -116,20 +122,17 @@ int32_t Reader::ReadSolution(std::span<diag> d, std::span<const diag> previous) 
     p = pos_;
     return stored;
   };
-  for (size_t i = 0; i < d.size(); ++i) {
-    if (failed_ || !read(d[i].u)) {
+  for (; field < fields; ++field) {
+    const size_t i = field / 2;
+    if (failed_ || !read(field % 2 == 0 ? d[i].u : d[i].v)) {
       // Every later read fails at once: the fields from here on are the
       // previous solution's.
       pos_ = p;
-      std::copy(previous.begin() + static_cast<ptrdiff_t>(i), previous.end(),
-                d.begin() + static_cast<ptrdiff_t>(i));
-      return static_cast<int32_t>(i + 1);
-    }
-    if (failed_ || !read(d[i].v)) {
-      pos_ = p;
-      d[i].v = previous[i].v;
-      std::copy(previous.begin() + static_cast<ptrdiff_t>(i + 1), previous.end(),
-                d.begin() + static_cast<ptrdiff_t>(i + 1));
+      if (previous.data() != d.data()) {
+        if (field % 2 != 0) d[i].v = previous[i].v;
+        const auto from = static_cast<ptrdiff_t>(field % 2 == 0 ? i : i + 1);
+        std::copy(previous.begin() + from, previous.end(), d.begin() + from);
+      }
       return static_cast<int32_t>(i + 1);
     }
   }

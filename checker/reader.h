@@ -95,9 +95,10 @@ class Reader {
 
   ByteSource& source_;
   size_t block_size_;
-  // One block and a sentinel byte after its last one. The sentinel is 0,
-  // neither whitespace nor digit, so the scanning loops stop at the end of
-  // the block without a bounds test of their own.
+  // One block and kPlainPadding bytes after its last one, the first of them
+  // a sentinel. The sentinel is 0, neither whitespace nor digit, so the
+  // scanning loops stop at the end of the block without a bounds test of
+  // their own; TakePlainNumbers looks at the rest.
   std::vector<char> buffer_;
   const char* pos_;
   const char* end_;

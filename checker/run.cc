@@ -61,17 +61,18 @@ uint64_t MostIndexBytes(int32_t n, int32_t s, uint64_t bytes_left, size_t shards
 
 int ThreadsForRun(int32_t n, int32_t s, uint64_t bytes_left, const RunOptions& options) {
   if (n < 2) return 1;
-  // Threads pay for themselves from a few hundred thousand diagonals on; a
-  // smaller file is done before they would start. The count is the file's
-  // own claim, so a file that claims more than it holds costs the threads'
-  // start, no more.
-  constexpr int64_t kThreadsFrom = int64_t{1} << 18;  // diagonals announced
+  // Threads pay for the CPU time they add from about a million diagonals
+  // on (some 5 MB of text): below that the one-thread run is done before
+  // they would save much of its time (docs/performance.md). The count is
+  // the file's own claim, so a file that claims more than it holds costs
+  // the threads' start, no more.
+  constexpr int64_t kThreadsFrom = int64_t{1} << 20;  // diagonals announced
   int threads = options.threads;
   if (threads <= 0) {
     const int64_t announced = std::max<int64_t>(s, 0) * (n - 1);
     if (announced < kThreadsFrom) return 1;
     threads =
-        std::min(options.cpus > 0 ? options.cpus : AvailableCpus(), RunOptions::kDefaultThreads);
+        std::min(options.cpus > 0 ? options.cpus : AvailableCpus(), RunOptions::DefaultThreads(n));
   }
   // Under a limit on CPU time the threads would spend more of it than one
   // thread on the same work, and a run that one thread finishes in time

@@ -131,12 +131,16 @@ void BatchValidator::Validate(SolutionBatch& batch, size_t from) {
   size_t i = from;
   try {
     for (; i < checked; ++i) {
+      // Rows are compared as multisets of shape codes, which is what their
+      // canonical order exists for; so no row needs sorting.
+      if (check_.Encodes(batch.Diagonals(i), codes_, batch.RowToFill(i), batch.hashes[i])) continue;
+      // The failure path, for the exact reason. The checks' verdict is
+      // Check's: were a solution to pass it that the fast path turned down,
+      // it would pass here too.
       if (auto failure = check_.Check(batch.first + static_cast<int64_t>(i), batch.Diagonals(i))) {
         batch.failure = failure;
         break;
       }
-      // Rows are compared as multisets of shape codes, which is what their
-      // canonical order exists for; so no row needs sorting.
       batch.hashes[i] = codes_.Encode(check_.triangles(), batch.RowToFill(i));
     }
   } catch (...) {
@@ -148,7 +152,7 @@ void BatchValidator::Validate(SolutionBatch& batch, size_t from) {
 BatchIndexer::BatchIndexer(int32_t n, int32_t s, size_t shards, bool numbered)
     : s_(s), numbered_(numbered) {
   for (size_t i = 0; i < shards; ++i) {
-    shards_.push_back(std::make_unique<Shard>(static_cast<size_t>(n)));
+    shards_.push_back(std::make_unique<Shard>(static_cast<size_t>(n), ShapeCodes::CountFor(n)));
   }
 }
 
@@ -206,8 +210,9 @@ uint64_t BatchIndexer::MostBytesFor(uint64_t rows, int32_t n, size_t shards) {
   // table's; each holds a block partly filled, and a split index the number
   // of each row, in a vector that may be copied as it grows.
   const auto row_length = static_cast<size_t>(std::max(n, 0));
-  uint64_t bytes = SolutionIndex::MostBytesFor(rows, row_length) +
-                   (shards - 1) * SolutionIndex::MostBytesFor(0, row_length);
+  const size_t codes = ShapeCodes::CountFor(n);
+  uint64_t bytes = SolutionIndex::MostBytesFor(rows, row_length, codes) +
+                   (shards - 1) * SolutionIndex::MostBytesFor(0, row_length, codes);
   if (shards > 1) bytes += 3 * rows * sizeof(int32_t);
   return bytes;
 }

@@ -274,7 +274,7 @@ class BatchIndexer {
 
  private:
   struct Shard {
-    explicit Shard(size_t row_length) : rows(row_length) {}
+    Shard(size_t row_length, size_t codes) : rows(row_length, codes) {}
     SolutionIndex rows;
     std::vector<int32_t> numbers;  // numbers[j - 1]: the solution that row j is (shards > 1)
     std::vector<size_t> mine;      // scratch: the batch's solutions in this shard

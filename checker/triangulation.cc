@@ -2,23 +2,92 @@
 
 #include <algorithm>
 #include <bit>
+#include <type_traits>
 
+#include "checker/equivalence.h"
 #include "checker/geometry.h"
 
 namespace checker {
 
+namespace {
+
+// The highest vertex of a nonempty set of the word-set path, where vertex v
+// is bit v.
+inline int32_t HighestVertex(uint64_t nonempty) {
+#if defined(__GNUC__)
+  return __builtin_clzll(nonempty) ^ 63;  // no test for an empty set
+#else
+  return 63 - std::countl_zero(nonempty);
+#endif
+}
+
+// What the fast paths give their triangles to: Check's keeps the shapes,
+// the run's fast path their codes and the row's hash, from tables by the
+// arcs where the polygon is small enough for them.
+struct ShapeSink {
+  int32_t n;
+  triangle* shapes;
+  void operator()(size_t t, int32_t p, int32_t q, int32_t r) const {
+    shapes[t] = shapeOf(n, p, q, r);
+  }
+};
+
+struct TabledCodeSink {
+  const ShapeCodes::ArcTables& tables;
+  uint16_t* row;
+  uint64_t hash;
+  void operator()(size_t t, int32_t p, int32_t q, int32_t r) {
+    const size_t at =
+        ShapeCodes::ArcIndex(static_cast<uint32_t>(q - p), static_cast<uint32_t>(r - q));
+    row[t] = tables.codes[at];
+    hash += tables.weights[at];
+  }
+};
+
+struct ArcCodeSink {
+  const uint16_t* codes;  // ShapeCodes::arc_codes()
+  size_t stride;          // n + 2
+  const ShapeCodes& weights;
+  uint16_t* row;
+  uint64_t hash;
+  void operator()(size_t t, int32_t p, int32_t q, int32_t r) {
+    const uint16_t code =
+        codes[static_cast<uint32_t>(q - p) * stride + static_cast<uint32_t>(r - q)];
+    row[t] = code;
+    hash += weights.Weight(code);
+  }
+};
+
+struct ComputedCodeSink {
+  const ShapeCodes& codes;
+  uint16_t* row;
+  uint64_t hash;
+  void operator()(size_t t, int32_t p, int32_t q, int32_t r) {
+    const uint16_t code = codes.ComputedCodeOfArcs(q - p, r - q);
+    row[t] = code;
+    hash += codes.Weight(code);
+  }
+};
+
+}  // namespace
+
 TriangulationCheck::TriangulationCheck(int32_t n, int32_t word_set_limit)
-    : n_(n), vertices_(n + 2), word_sets_(n + 2 <= word_set_limit) {
+    : n_(n), vertices_(n + 2), word_sets_(n + 2 <= std::min(word_set_limit, kWordSetLimit)) {
   const size_t diagonals = n > 1 ? static_cast<size_t>(n - 1) : 0;
   const auto vertices = static_cast<size_t>(vertices_);
-  intervals_.resize(diagonals);
+  los_.resize(diagonals);
+  his_.resize(diagonals);
   if (word_sets_) {
     higher_.resize(vertices + 1);
+    for (size_t p = 1; p < vertices; ++p) higher_[p] = uint64_t{1} << (p + 1);
   } else {
-    by_hi_.resize(diagonals);
+    sorted_los_.resize(diagonals);
+    sorted_his_.resize(diagonals);
     third_corner_.resize(diagonals);
     counts_.resize(vertices + 1);  // indexed by a higher end, 0 ... last
+    offsets_.resize(vertices + 1);
     max_higher_.resize(vertices + 1);
+    for (size_t p = 1; p <= vertices; ++p) max_higher_[p] = static_cast<int32_t>(p + 1);
   }
   // A fast path finds one triangle per diagonal and one more.
   triangles_.resize(diagonals + 1);
@@ -34,7 +103,6 @@ std::optional<Failure> TriangulationCheck::Check(int64_t k, std::span<const diag
   // most the last: two running extremes instead of a test per end.
   int32_t lowest = 1;
   int32_t highest = vertices_;
-  Interval* const intervals = intervals_.data();
   for (size_t i = 0; i < d.size(); ++i) {
     // The order of the ends is a coin toss, so a branch on it would be
     // mispredicted half the time; conditional moves pick them instead. They
@@ -45,15 +113,68 @@ std::optional<Failure> TriangulationCheck::Check(int64_t k, std::span<const diag
     const int32_t lo = u < v ? u : v;
     const int32_t hi = u < v ? v : u;
     if (length(n_, u, v) < 2) return IncorrectDiagonal(k, static_cast<int64_t>(i + 1), d[i]);
-    intervals[i] = {lo, hi};
+    los_[i] = lo;
+    his_[i] = hi;
     lowest = lo < lowest ? lo : lowest;
     highest = hi > highest ? hi : highest;
   }
   const bool all_vertices = lowest >= 1 && highest <= vertices_;
-  if (all_vertices && (word_sets_ ? TriangulatesWithWordSets() : TriangulatesBySorting())) {
+  ShapeSink sink{n_, triangles_.data()};
+  if (all_vertices) word_sets_ ? BuildWordSets() : CountHigherEnds();
+  if (all_vertices && (word_sets_ ? WalkWordSets(sink) : WalkSorted(sink))) {
+    triangle_count_ = static_cast<size_t>(n_);
     return std::nullopt;
   }
   return WhyNoTriangulation(k, d);
+}
+
+bool TriangulationCheck::Encodes(std::span<const diag> d, const ShapeCodes& codes, uint16_t* row,
+                                 uint64_t& hash) {
+  // Check's first test, and its fast path's condition (every end a vertex),
+  // with no reason kept: anything else fails. The word-set path's sets are
+  // built on the way.
+  const int32_t n = n_;
+  const int32_t last = vertices_;
+  const size_t m = d.size();
+  int32_t* const los = los_.data();
+  int32_t* const his = his_.data();
+  uint64_t* const higher = higher_.data();
+  int32_t* const counts = counts_.data();
+  // The word-set path's sets are built, or the sorting path's higher ends
+  // counted, on the way.
+  auto first_pass = [&](auto word_sets) {
+    for (size_t i = 0; i < m; ++i) {
+      const int32_t u = d[i].u;
+      const int32_t v = d[i].v;
+      const int32_t lo = u < v ? u : v;
+      const int32_t hi = u < v ? v : u;
+      if (length(n, lo, hi) < 2 || lo < 1 || hi > last) {
+        word_sets ? ClearWordSets(i) : ClearCounts(i);
+        return false;
+      }
+      los[i] = lo;
+      his[i] = hi;
+      if (word_sets) {
+        higher[static_cast<uint32_t>(lo)] |= uint64_t{1} << hi;
+      } else {
+        ++counts[static_cast<uint32_t>(hi)];
+      }
+    }
+    return true;
+  };
+  if (!(word_sets_ ? first_pass(std::true_type{}) : first_pass(std::false_type{}))) return false;
+  auto walk = [&](auto sink) {
+    const bool triangulation = word_sets_ ? WalkWordSets(sink) : WalkSorted(sink);
+    hash = sink.hash;
+    return triangulation;
+  };
+  if (const ShapeCodes::ArcTables* tables = codes.arc_tables()) {
+    return walk(TabledCodeSink{*tables, row, 0});
+  }
+  if (!codes.arc_codes().empty()) {
+    return walk(ArcCodeSink{codes.arc_codes().data(), static_cast<size_t>(last), codes, row, 0});
+  }
+  return walk(ComputedCodeSink{codes, row, 0});
 }
 
 // Both fast paths decide by one test, here proved.
@@ -96,79 +217,116 @@ std::optional<Failure> TriangulationCheck::Check(int64_t k, std::span<const diag
 //   test of that diagonal, or the closing side's when v1-vt is the closing
 //   side (the pentagon's 1-3 written twice).
 
-bool TriangulationCheck::TriangulatesBySorting() {
-  const int32_t last = vertices_;
-  const size_t m = intervals_.size();
+// Both fast paths leave their tables as they found them: each undoes, at
+// its end, what it changed, entry by entry. Setting a whole table at the
+// start instead would be wide stores that the first updates of its entries
+// read back before they reach the cache, which processors forward slowly.
 
-  // The diagonals by their higher end: a counting sort. counts_ covers
+void TriangulationCheck::CountHigherEnds() {
+  for (size_t i = 0; i < his_.size(); ++i) ++counts_[static_cast<uint32_t>(his_[i])];
+}
+
+void TriangulationCheck::ClearCounts(size_t diagonals) {
+  for (size_t i = 0; i < diagonals; ++i) counts_[static_cast<uint32_t>(his_[i])] = 0;
+}
+
+template <typename Sink>
+bool TriangulationCheck::WalkSorted(Sink& sink) {
+  const int32_t last = vertices_;
+  const size_t m = los_.size();
+  const int32_t* const los = los_.data();
+  const int32_t* const his = his_.data();
+  int32_t* const sorted_los = sorted_los_.data();
+  int32_t* const sorted_his = sorted_his_.data();
+  int32_t* const counts = counts_.data();
+  int32_t* const offsets = offsets_.data();
+  int32_t* const third_corner = third_corner_.data();
+  int32_t* const max_higher = max_higher_.data();
+
+  // The diagonals by their higher end: a counting sort. The counts cover
   // every index a higher end can take, 0 included, so the running sums start
-  // at the first slot.
-  std::fill(counts_.begin(), counts_.end(), 0);
-  for (size_t i = 0; i < m; ++i) ++counts_[static_cast<size_t>(intervals_[i].hi)];
+  // at the first slot; they go back to zero on the way.
   int32_t sum = 0;
-  for (int32_t& count : counts_) {
-    const int32_t here = count;
-    count = sum;
+  for (size_t v = 0; v < counts_.size(); ++v) {
+    const int32_t here = counts[v];
+    counts[v] = 0;
+    offsets[v] = sum;
     sum += here;
   }
   for (size_t i = 0; i < m; ++i) {
-    const Interval e = intervals_[i];
-    by_hi_[static_cast<size_t>(counts_[static_cast<size_t>(e.hi)]++)] = e;
+    const auto to = static_cast<size_t>(offsets[static_cast<uint32_t>(his[i])]++);
+    sorted_los[to] = los[i];
+    sorted_his[to] = his[i];
   }
 
   // Taken by ascending higher end, diagonal p-r finds in max_higher_[p] the
   // largest neighbour of p below r, its q; at the end max_higher_[p] is p's
   // largest higher neighbour (for vertex 1, the largest below the last).
-  for (int32_t p = 1; p <= last; ++p) max_higher_[static_cast<size_t>(p)] = p + 1;
+  // Between solutions it holds p + 1.
   for (size_t t = 0; t < m; ++t) {
-    const Interval e = by_hi_[t];
-    int32_t& top = max_higher_[static_cast<size_t>(e.lo)];
-    third_corner_[t] = top;
-    top = e.hi;
+    int32_t& top = max_higher[static_cast<uint32_t>(sorted_los[t])];
+    third_corner[t] = top;
+    top = sorted_his[t];
   }
 
   bool triangulation = true;
   for (size_t t = 0; t < m; ++t) {
-    const Interval e = by_hi_[t];
-    const int32_t q = third_corner_[t];
-    triangles_[t] = shapeOf(n_, e.lo, q, e.hi);
-    triangulation &= max_higher_[static_cast<size_t>(q)] == e.hi;
+    const int32_t q = third_corner[t];
+    sink(t, sorted_los[t], q, sorted_his[t]);
+    triangulation &= max_higher[static_cast<uint32_t>(q)] == sorted_his[t];
   }
-  size_t count = m;
-  if (last >= 3) triangles_[count++] = shapeOf(n_, 1, max_higher_[1], last);
-  triangle_count_ = count;
+  if (last >= 3) sink(m, 1, max_higher[1], last);
+  for (size_t t = 0; t < m; ++t) {
+    max_higher[static_cast<uint32_t>(sorted_los[t])] = sorted_los[t] + 1;
+  }
   return triangulation;
 }
 
-bool TriangulationCheck::TriangulatesWithWordSets() {
-  // Vertex v is bit v - 1 of a word: the neighbour of p just below r is the
-  // highest bit of p's word below r's, and a vertex's largest higher
-  // neighbour its highest bit. No sorting is needed.
-  const int32_t last = vertices_;
-  const size_t m = intervals_.size();
-  auto bit = [](int32_t v) { return uint64_t{1} << (v - 1); };
-  auto highest = [](uint64_t bits) { return 64 - std::countl_zero(bits); };  // 0 for none
+// Vertex v is bit v of a word: the neighbour of p just below r is the
+// highest bit of p's word below r's, and a vertex's largest higher neighbour
+// its highest bit, r exactly when r's bit is set and no higher one. No
+// sorting is needed. No set whose highest bit is looked for is empty: p's
+// below r holds p + 1. Between solutions each vertex's word holds its next
+// vertex alone.
 
-  uint64_t* const higher = higher_.data();
-  for (int32_t p = 1; p < last; ++p) higher[p] = bit(p + 1);
-  higher[last] = 0;
-  for (size_t i = 0; i < m; ++i) higher[intervals_[i].lo] |= bit(intervals_[i].hi);
+void TriangulationCheck::BuildWordSets() {
+  for (size_t i = 0; i < los_.size(); ++i) {
+    higher_[static_cast<uint32_t>(los_[i])] |= uint64_t{1} << his_[i];
+  }
+}
 
-  bool triangulation = true;
+void TriangulationCheck::ClearWordSets(size_t diagonals) {
+  for (size_t i = 0; i < diagonals; ++i) {
+    const auto lo = static_cast<uint32_t>(los_[i]);
+    higher_[lo] = uint64_t{1} << (lo + 1);
+  }
+}
+
+template <typename Sink>
+bool TriangulationCheck::WalkWordSets(Sink& sink) {
+  const auto last = static_cast<uint32_t>(vertices_);
+  const size_t m = los_.size();
+  const int32_t* const los = los_.data();
+  const int32_t* const his = his_.data();
+  const uint64_t* const higher = higher_.data();
+  // Accumulates, from each test, the bits at or above r that a vertex's word
+  // must not hold: none, when every test passes.
+  uint64_t wrong = 0;
   for (size_t t = 0; t < m; ++t) {
-    const Interval e = intervals_[t];
-    const int32_t q = highest(higher[e.lo] & (bit(e.hi) - 1));
-    triangles_[t] = shapeOf(n_, e.lo, q, e.hi);
-    triangulation &= highest(higher[q]) == e.hi;
+    const auto lo = static_cast<uint32_t>(los[t]);
+    const auto hi = static_cast<uint32_t>(his[t]);
+    const uint64_t hi_bit = uint64_t{1} << hi;
+    const auto q = static_cast<uint32_t>(HighestVertex(higher[lo] & (hi_bit - 1)));
+    sink(t, static_cast<int32_t>(lo), static_cast<int32_t>(q), static_cast<int32_t>(hi));
+    wrong |= (higher[q] ^ hi_bit) >> hi;
   }
-  size_t count = m;
   if (last >= 3) {
-    const int32_t q = highest(higher[1]);
-    triangles_[count++] = shapeOf(n_, 1, q, last);
-    triangulation &= highest(higher[q]) == last;
+    const auto q = static_cast<uint32_t>(HighestVertex(higher[1]));
+    sink(m, 1, static_cast<int32_t>(q), static_cast<int32_t>(last));
+    wrong |= (higher[q] ^ (uint64_t{1} << last)) >> last;
   }
-  triangle_count_ = count;
-  return triangulation;
+  ClearWordSets(m);
+  return wrong == 0;
 }
 
 Failure TriangulationCheck::WhyNoTriangulation(int64_t k, std::span<const diag> d) {
@@ -196,8 +354,8 @@ Failure TriangulationCheck::WhyNoTriangulation(int64_t k, std::span<const diag> 
   };
   for (int32_t p = 1; p < last; ++p) join(p, p + 1);
   join(1, last);
-  for (const Interval& e : intervals_) {
-    if (e.lo >= 1 && e.hi <= last) join(e.lo, e.hi);
+  for (size_t i = 0; i < los_.size(); ++i) {
+    if (los_[i] >= 1 && his_[i] <= last) join(los_[i], his_[i]);
   }
 
   // The bits of a row above vertex v, in the word that holds v.

@@ -125,7 +125,10 @@ foreach(source IN LISTS sources)
 endforeach()
 
 # Nothing but the C++ standard library may be included: judges compile the
-# file on Linux and on Windows alike.
+# file on Linux and on Windows alike. The one exception is <emmintrin.h>, the
+# SSE2 intrinsics that every x86 compiler has, which the code includes only
+# where the compiler says SSE2 is there (__SSE2__); elsewhere it takes its
+# portable path.
 set(standard_headers
   algorithm any array atomic bit bitset cassert cctype cerrno cfloat charconv chrono
   cinttypes climits clocale cmath codecvt compare complex concepts coroutine
@@ -136,7 +139,7 @@ set(standard_headers
   regex scoped_allocator set source_location span sstream stack
   stdexcept streambuf string string_view system_error tuple
   type_traits typeindex typeinfo unordered_map unordered_set utility valarray variant vector
-  version)
+  version emmintrin.h)
 # Standard headers whose contents need the compiler's thread support, which
 # mingw-w64's win32-thread g++ lacks: the single file would not compile there.
 set(thread_headers

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "checker/geometry.h"
 #include "checker/task_name.h"
 #include "checker/triangulation.h"
 #include "testing/plain_checker.h"
@@ -115,6 +118,54 @@ TEST(ShapeCodesTest, CodesFollowTheCanonicalOrder) {
   }
 }
 
+// The code by the arcs, from a table or computed, is the code of the
+// triangle's shape, with its weight; CountFor is the count of the codes.
+TEST(ShapeCodesTest, CodeOfArcsIsTheCodeOfTheShape) {
+  std::mt19937_64 rng(6);
+  for (const int32_t n : {0, 1, 2, 3, 4, 17, 22, 61, 62, 63, 99, 278, 318, 319, kMaxTaskSize}) {
+    const ShapeCodes codes(n, 3);
+    EXPECT_EQ(ShapeCodes::CountFor(n), codes.count()) << "n = " << n;
+    EXPECT_EQ(codes.arc_tables() != nullptr, n + 2 <= ShapeCodes::kArcTableLimit) << "n = " << n;
+    EXPECT_EQ(codes.arc_codes().empty(),
+              n + 2 <= ShapeCodes::kArcTableLimit || n + 2 > ShapeCodes::kArcCodeLimit)
+        << "n = " << n;
+    const int32_t last = n + 2;
+    auto expect = [&](int32_t p, int32_t q, int32_t r) {
+      const uint16_t code = codes.Code(shapeOf(n, p, q, r));
+      ASSERT_EQ(codes.CodeOfArcs(q - p, r - q), code) << "n = " << n << ": " << p << q << r;
+      ASSERT_EQ(codes.ComputedCodeOfArcs(q - p, r - q), code) << "n = " << n;
+      if (!codes.arc_codes().empty()) {
+        ASSERT_EQ(codes.arc_codes()[static_cast<size_t>((q - p) * last + r - q)], code);
+      }
+      if (const ShapeCodes::ArcTables* tables = codes.arc_tables()) {
+        const size_t at =
+            ShapeCodes::ArcIndex(static_cast<uint32_t>(q - p), static_cast<uint32_t>(r - q));
+        ASSERT_EQ(tables->codes[at], code) << "n = " << n;
+        ASSERT_EQ(tables->weights[at], codes.Weight(code)) << "n = " << n;
+      }
+    };
+    if (last <= 40) {
+      for (int32_t p = 1; p <= last; ++p) {
+        for (int32_t q = p + 1; q <= last; ++q) {
+          for (int32_t r = q + 1; r <= last; ++r) expect(p, q, r);
+        }
+      }
+    } else {
+      for (int i = 0; i < 20000; ++i) {
+        int32_t corners[3];
+        for (int32_t& c : corners)
+          c = 1 + static_cast<int32_t>(rng() % static_cast<uint64_t>(last));
+        std::sort(corners, corners + 3);
+        if (corners[0] < corners[1] && corners[1] < corners[2])
+          expect(corners[0], corners[1], corners[2]);
+      }
+    }
+  }
+  for (int32_t n = 0; n <= kMaxTaskSize; n += 7) {
+    EXPECT_EQ(ShapeCodes::CountFor(n), ShapeCodes(n, 0).count()) << "n = " << n;
+  }
+}
+
 TEST(ShapeCodesTest, SortedCodesAreTheCanonicalRow) {
   std::mt19937_64 rng(5);
   for (int32_t n : {1, 4, 17, 99, kMaxTaskSize}) {
@@ -142,33 +193,43 @@ TEST(ShapeCodesTest, SortedCodesAreTheCanonicalRow) {
 // is the model. With a constant hash every lookup meets every stored row's
 // tag, so the exact comparison alone must tell them apart.
 TEST(SolutionIndexTest, AgreesWithAMapOnNearDuplicates) {
-  const ShapeCodes codes(17, 0);
   std::mt19937_64 rng(7);
   for (bool constant_hash : {false, true}) {
-    for (size_t length : {size_t{0}, size_t{1}, size_t{3}, size_t{9}, size_t{40}}) {
-      SolutionIndex index(length);
-      std::map<std::vector<uint16_t>, uint32_t> model;
-      const int rounds = constant_hash ? 600 : 20000;
-      for (int round = 0; round < rounds; ++round) {
-        std::vector<uint16_t> row(length, 0);
-        for (size_t i = 0; i < length; ++i) {
-          row[i] = static_cast<uint16_t>(i + 4 < length ? 0 : rng() % 5);
+    // Codes of one byte and of two.
+    for (size_t length : {size_t{0}, size_t{1}, size_t{3}, size_t{9}, size_t{40}})
+      for (const size_t code_count :
+           {size_t{5}, size_t{256}, size_t{257}, SolutionIndex::kMostCodes}) {
+        SolutionIndex index(length, code_count);
+        std::map<std::vector<uint16_t>, uint32_t> model;
+        const int rounds = constant_hash ? 600 : 20000;
+        for (int round = 0; round < rounds; ++round) {
+          std::vector<uint16_t> row(length, 0);
+          for (size_t i = 0; i < length; ++i) {
+            row[i] = static_cast<uint16_t>(code_count - 5 + (i + 4 < length ? 0 : rng() % 5));
+          }
+          std::shuffle(row.begin(), row.end(), rng);
+          std::vector<uint16_t> key = row;
+          std::sort(key.begin(), key.end());
+          auto [it, added] = model.emplace(key, static_cast<uint32_t>(model.size() + 1));
+          // An order-free hash of codes of any size: a sum of mixed codes.
+          uint64_t hash = 0;
+          for (const uint16_t code : row)
+            hash += (uint64_t{code} + 1) * 0x9e3779b97f4a7c15ULL ^ (code >> 3);
+          uint32_t found = index.FindOrAdd(row, constant_hash ? 0 : hash);
+          ASSERT_EQ(found, added ? 0 : it->second) << "length " << length << " round " << round;
+          ASSERT_EQ(index.size(), model.size());
         }
-        std::shuffle(row.begin(), row.end(), rng);
-        std::vector<uint16_t> key = row;
-        std::sort(key.begin(), key.end());
-        auto [it, added] = model.emplace(key, static_cast<uint32_t>(model.size() + 1));
-        uint32_t found = index.FindOrAdd(row, constant_hash ? 0 : codes.RowHash(row));
-        ASSERT_EQ(found, added ? 0 : it->second) << "length " << length << " round " << round;
-        ASSERT_EQ(index.size(), model.size());
+        for (const auto& [key, number] : model) {
+          std::vector<uint16_t> sorted(length);
+          index.CopyRow(number, sorted.data());
+          if (code_count > 256) {
+            std::span<const uint16_t> stored = index.Row(number);
+            EXPECT_TRUE(std::equal(stored.begin(), stored.end(), sorted.begin(), sorted.end()));
+          }
+          std::sort(sorted.begin(), sorted.end());
+          EXPECT_EQ(sorted, key);
+        }
       }
-      for (const auto& [key, number] : model) {
-        std::span<const uint16_t> stored = index.Row(number);
-        std::vector<uint16_t> sorted(stored.begin(), stored.end());
-        std::sort(sorted.begin(), sorted.end());
-        EXPECT_EQ(sorted, key);
-      }
-    }
   }
 }
 
@@ -319,26 +380,105 @@ TEST(EquivalenceTest, NoProperPrefixOfAFilePasses) {
 }
 
 // Random files over small polygons with few classes, so that repeated shapes,
-// near-duplicate rows and broken solutions are common; the checker and the
-// plain model must write the same verdict.
+// near-duplicate rows and broken solutions are common, each spoilt in one of
+// the ways of the tables below, its solutions first and then its text; the
+// checker and the plain model must write the same verdict.
 TEST(EquivalenceTest, AgreesWithThePlainModelOnRandomFiles) {
   std::mt19937_64 rng(99);
-  for (int round = 0; round < 3000; ++round) {
-    auto n = static_cast<int32_t>(rng() % 13);
-    auto s = static_cast<int32_t>(rng() % 30);
+  auto pick = [&rng](uint64_t k) { return k == 0 ? 0 : rng() % k; };
+  auto vertex = [&pick](int32_t n) {
+    return 1 + static_cast<int32_t>(pick(static_cast<uint64_t>(n + 2)));
+  };
+  using Solutions = std::vector<Triangulation>;
+  struct SolutionSpoiler {
+    std::string what;
+    std::function<void(int32_t n, Solutions& solutions, Triangulation& t)> spoil;
+  };
+  const SolutionSpoiler solution_spoilers[] = {
+      {"none", [](int32_t, Solutions&, Triangulation&) {}},
+      {"an end moved by one",
+       [&](int32_t, Solutions&, Triangulation& t) { t[pick(t.size())].v += 1; }},
+      {"no diagonal",
+       [&](int32_t n, Solutions&, Triangulation& t) {
+         const int32_t v = vertex(n);
+         const diag sides[] = {{v, v},         {v, v % (n + 2) + 1}, {1, n + 2},
+                               {v, v + n + 1}, {-v, 1 - v},          {2147483647, -2147483647 - 1}};
+         t[pick(t.size())] = sides[pick(6)];
+       }},
+      {"moved ends",
+       [&](int32_t n, Solutions&, Triangulation& t) {
+         t[pick(t.size())] = {vertex(n), vertex(n)};
+       }},
+      {"a repeated diagonal",
+       [&](int32_t, Solutions&, Triangulation& t) { t[pick(t.size())] = t[pick(t.size())]; }},
+      {"an end off the polygon",
+       [&](int32_t n, Solutions&, Triangulation& t) {
+         t[pick(t.size())].u += (pick(2) != 0 ? 1 : -1) * (n + 2);
+       }},
+      {"a rotated or mirrored copy of another solution",
+       [&](int32_t n, Solutions& solutions, Triangulation& t) {
+         const int32_t by = static_cast<int32_t>(pick(static_cast<uint64_t>(n + 2)));
+         const bool mirror = pick(2) != 0;
+         t = solutions[pick(solutions.size())];
+         for (diag& e : t) {
+           for (int32_t* end : {&e.u, &e.v}) {
+             int32_t w = (*end - 1 + by) % (n + 2);
+             *end = (mirror ? (n + 2 - w) % (n + 2) : w) + 1;
+           }
+         }
+       }},
+  };
+  struct TextSpoiler {
+    std::string what;
+    std::function<void(std::string& text)> spoil;
+  };
+  auto at = [&pick](const std::string& text) { return pick(text.size() + 1); };
+  const TextSpoiler text_spoilers[] = {
+      {"none", [](std::string&) {}},
+      {"cut anywhere", [&](std::string& text) { text.resize(at(text)); }},
+      {"carriage returns",
+       [&](std::string& text) {
+         for (int i = 0; i < 5; ++i) text.insert(at(text), "\r");
+       }},
+      {"other whitespace",
+       [&](std::string& text) {
+         for (char& c : text)
+           if (c == ' ' && pick(3) == 0) c = "\t\v\f"[pick(3)];
+       }},
+      {"a sign",
+       [&](std::string& text) {
+         text.insert(text.find(' ', at(text)) + 1, pick(2) != 0 ? "+" : "-");
+       }},
+      {"leading zeros",
+       [&](std::string& text) { text.insert(text.find(' ', at(text)) + 1, "0000000000"); }},
+      {"a byte 26", [&](std::string& text) { text.insert(at(text), "\x1a"); }},
+      {"a byte that is no text",
+       [&](std::string& text) { text.insert(at(text), std::string(1, "x\x80\0."[pick(4)])); }},
+      {"a long digit run",
+       [&](std::string& text) { text.insert(text.find(' ', at(text)) + 1, "2147483648 "); }},
+      {"more solutions announced", [&](std::string& text) { text.insert(text.find('\n'), "1"); }},
+  };
+  for (int round = 0; round < 10000; ++round) {
+    auto n = static_cast<int32_t>(round % 50 == 0 ? 13 + pick(28) : pick(13));
+    auto s = static_cast<int32_t>(1 + pick(30));
+    Solutions solutions;
+    for (int32_t k = 0; k < s; ++k) solutions.push_back(tools::RandomTriangulation(n, rng));
+    const SolutionSpoiler& spoiler = solution_spoilers[pick(std::size(solution_spoilers))];
+    if (n >= 2) spoiler.spoil(n, solutions, solutions[pick(solutions.size())]);
     std::string file = std::to_string(s) + "\n";
-    for (int32_t k = 0; k < s; ++k) {
-      Triangulation t = tools::RandomTriangulation(n, rng);
-      if (!t.empty() && rng() % 20 == 0) t[rng() % t.size()].v += 1;
+    for (Triangulation& t : solutions) {
       for (diag& e : t) {
         if (rng() % 2 != 0) std::swap(e.u, e.v);
       }
       std::shuffle(t.begin(), t.end(), rng);
       file += tools::SolutionLine(t);
     }
-    if (rng() % 4 == 0) file.resize(rng() % (file.size() + 1));
+    const TextSpoiler& text_spoiler = text_spoilers[pick(std::size(text_spoilers))];
+    text_spoiler.spoil(file);
     const std::string name = TaskName(n);
-    ASSERT_EQ(RunOnBytes(name, file), PlainRunOnBytes(name, file)) << name << "\n" << file;
+    ASSERT_EQ(RunOnBytes(name, file), PlainRunOnBytes(name, file))
+        << name << ", " << spoiler.what << ", " << text_spoiler.what << "\n"
+        << file;
   }
 }
 

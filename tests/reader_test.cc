@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "checker/byte_source.h"
+#include "checker/text_rules.h"
 #include "testing/reference_tokenizer.h"
 
 namespace checker {
@@ -248,6 +251,133 @@ TEST(ReaderTest, SolutionReadsReportTheFirstUnreadDiagonal) {
         EXPECT_EQ(d[i].u, c.after[i].u) << c.bytes << " diagonal " << i + 1 << " " << in_place;
         EXPECT_EQ(d[i].v, c.after[i].v) << c.bytes << " diagonal " << i + 1 << " " << in_place;
       }
+    }
+  }
+}
+
+// Text of the kinds the block tokenizer must tell apart: plain numbers of
+// one to nine digits and longer ones, leading zeros, every whitespace byte
+// and runs of them, signs, bytes that are neither digit nor whitespace,
+// sometimes all plain for long stretches so that numbers cross the 64-byte
+// steps. `raw`: carriage returns and bytes 26 too, which a reader drops or
+// stops at before it tokenizes.
+std::string RandomText(std::mt19937_64& rng, size_t size, bool raw) {
+  static const std::vector<std::string> pieces = {
+      " ", "\n", "\t",  "\v",        "\f",         "  ",         " \n ",
+      "-", "+",  "x",   ".",         "\x80",       "\xff",       std::string(1, '\0'),
+      "0", "00", "007", "123456789", "1234567890", "99999999999"};
+  std::string text;
+  const bool plain = rng() % 3 == 0;
+  while (text.size() < size) {
+    if (raw && rng() % 200 == 0) {
+      text += rng() % 4 == 0 ? "\x1a" : "\r";
+    } else if (plain || rng() % 8 != 0) {
+      const int digits =
+          rng() % 16 == 0 ? 1 + static_cast<int>(rng() % 10) : 1 + static_cast<int>(rng() % 3);
+      for (int i = 0; i < digits; ++i) text += static_cast<char>('0' + rng() % 10);
+      text += rng() % 9 == 0 ? "\n" : " ";
+    } else {
+      text += pieces[rng() % pieces.size()];
+    }
+  }
+  return text;
+}
+
+// The values the reference tokenizer reads from `text` until it fails.
+std::vector<int32_t> ReferenceValues(std::string_view text) {
+  testing::ReferenceTokenizer reader(text);
+  std::vector<int32_t> values;
+  int32_t value = 0;
+  while (reader.Read(value)) values.push_back(value);
+  return values;
+}
+
+// Both ways of classifying bytes agree with the rules, for every byte value
+// at every place of the 64.
+TEST(PlainNumbersTest, ClassifiesEachByteAsTheRulesSay) {
+  std::mt19937_64 rng(29);
+  char bytes[64];
+  for (int b = 0; b < 256; ++b) {
+    for (int at = 0; at < 64; ++at) {
+      for (char& c : bytes) c = static_cast<char>(rng());
+      bytes[at] = static_cast<char>(b);
+      for (const ByteClasses classes : {ClassifyBytes(bytes), ClassifyBytesPortably(bytes)}) {
+        for (int i = 0; i < 64; ++i) {
+          ASSERT_EQ((classes.digits >> i) & 1, IsDigit(bytes[i]) ? 1u : 0u) << "byte " << b;
+          ASSERT_EQ((classes.spaces >> i) & 1, IsSpace(bytes[i]) ? 1u : 0u) << "byte " << b;
+        }
+      }
+    }
+  }
+}
+
+// What the block tokenizer takes, and where it stops, against the
+// reference tokenizer: the numbers it took and then every number the
+// reference reads from where it stopped are the numbers of the whole text.
+// It stops only where it must: at `want`, at the end, or at a token that is
+// no plain number ended by whitespace. The bytes after the text, which it may
+// look at, hold anything.
+TEST(PlainNumbersTest, TakesWhatTheExactRulesRead) {
+  std::mt19937_64 rng(30);
+  for (int round = 0; round < 20000; ++round) {
+    const std::string text = RandomText(rng, rng() % 300, false);
+    std::string buffer = text;
+    for (size_t i = 0; i < kPlainPadding; ++i) {
+      buffer += rng() % 2 == 0 ? static_cast<char>('0' + rng() % 10) : static_cast<char>(rng());
+    }
+    const char* const begin = buffer.data();
+    const char* const end = begin + text.size();
+    const std::vector<int32_t> all = ReferenceValues(std::string_view(begin, text.size()));
+    const size_t want = rng() % 4 == 0 ? SIZE_MAX : rng() % 100;
+    for (const bool with_values : {true, false}) {
+      const char* p = begin;
+      std::vector<int32_t> out(std::min<size_t>(want, text.size() / 2 + 1), -1);
+      const size_t taken =
+          TakePlainNumbers(p, end, out.data(), std::min(want, out.size()), with_values);
+      ASSERT_LE(p, end);
+      std::vector<int32_t> values(out.begin(), out.begin() + static_cast<ptrdiff_t>(taken));
+      const std::vector<int32_t> rest =
+          ReferenceValues(std::string_view(p, static_cast<size_t>(end - p)));
+      values.insert(values.end(), rest.begin(), rest.end());
+      ASSERT_EQ(values, all) << "text \"" << text << "\", from " << p - begin;
+      if (taken == std::min(want, out.size())) continue;
+      // Stopped early: at the end, or at what is no plain number ended by
+      // whitespace inside the text.
+      if (p == end) continue;
+      ASSERT_FALSE(IsSpace(*p)) << "text \"" << text << "\", at " << p - begin;
+      const char* digits_end = p;
+      while (digits_end < end && IsDigit(*digits_end)) ++digits_end;
+      ASSERT_TRUE(digits_end == p || digits_end == end || !IsSpace(*digits_end) ||
+                  !IsPlainNumber(digits_end - p))
+          << "text \"" << text << "\", at " << p - begin;
+    }
+  }
+}
+
+// Solutions read from blocks of every size, delivered in pieces of every
+// size, value for value and unread diagonal for unread diagonal as the
+// reference reads them.
+TEST(ReaderTest, SolutionsAsTheReferenceReadsThem) {
+  std::mt19937_64 rng(31);
+  for (int round = 0; round < 3000; ++round) {
+    const std::string text = RandomText(rng, rng() % 2000, true);
+    const size_t diagonals = rng() % 30;
+    const size_t block = 1 + rng() % 300;
+    const size_t chunk = rng() % 2 == 0 ? SIZE_MAX : 1 + rng() % 100;
+    MemorySource source(text, chunk);
+    Reader reader(source, block);
+    testing::ReferenceTokenizer reference(text);
+    std::vector<diag> d(diagonals, {-1, -1});
+    std::vector<diag> expected = d;
+    for (int k = 0; k < 20; ++k) {
+      const int32_t unread = reader.ReadSolution(d);
+      ASSERT_EQ(unread, reference.ReadSolution(expected))
+          << "solution " << k << " of \"" << text << "\"";
+      for (size_t i = 0; i < diagonals; ++i) {
+        ASSERT_EQ(d[i].u, expected[i].u) << "solution " << k << " diagonal " << i;
+        ASSERT_EQ(d[i].v, expected[i].v) << "solution " << k << " diagonal " << i;
+      }
+      ASSERT_EQ(reader.failed(), reference.failed());
     }
   }
 }

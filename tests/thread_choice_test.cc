@@ -52,13 +52,16 @@ TEST(ThreadsForRunTest, ThreadsForFilesThatAnnounceEnoughDiagonals) {
     int threads;  // asked for
     int expected;
   };
-  // 2^18 diagonals announced: 16384 solutions of task size 17.
+  // 2^20 diagonals announced: 65536 solutions of task size 17. On its own
+  // a run takes at most three threads up to n = 32 and four above.
   const Case cases[] = {
-      {17, 16384, 4, 0, 4},      {17, 16383, 4, 0, 1},  {17, 16384, 1, 0, 1},
-      {17, 16384, 16, 0, 8},     {2, 262144, 4, 0, 4},  {2, 262143, 4, 0, 1},
-      {1, 1000000, 4, 0, 1},     {0, 1000000, 4, 0, 1}, {1, 1000000, 4, 4, 1},
-      {17, -16384, 4, 0, 1},     {17, 3, 4, 2, 2},      {17, 3, 4, 5, 5},
-      {99, 2147483647, 8, 0, 8}, {17, 16384, 4, 1, 1},
+      {17, 65536, 4, 0, 3},  {17, 65535, 4, 0, 1},      {17, 65536, 1, 0, 1},
+      {17, 65536, 2, 0, 2},  {17, 65536, 16, 0, 3},     {32, 33826, 16, 0, 3},
+      {33, 32768, 16, 0, 4}, {33, 32767, 16, 0, 1},     {2, 1048576, 4, 0, 3},
+      {2, 1048575, 4, 0, 1}, {1, 1000000, 4, 0, 1},     {0, 1000000, 4, 0, 1},
+      {1, 1000000, 4, 4, 1}, {17, -65536, 4, 0, 1},     {17, 3, 4, 2, 2},
+      {17, 3, 4, 5, 5},      {99, 2147483647, 8, 0, 4}, {99, 2147483647, 3, 0, 3},
+      {17, 65536, 4, 1, 1},  {17, 65536, 16, 8, 8},
   };
   for (const Case& c : cases) {
     RunOptions options = Unlimited(c.cpus);
@@ -68,7 +71,8 @@ TEST(ThreadsForRunTest, ThreadsForFilesThatAnnounceEnoughDiagonals) {
   }
 }
 
-// The least memory left at which a run starts 2 and 8 threads, for the
+// The least memory left at which a run starts two threads and the most it
+// takes on its own (three for n = 22 and 17, four for n = 99), for the
 // workloads of tests/limits_test.sh (the jury's n = 22 best file, 10^5
 // random n = 99 solutions, 3000 of them behind a count of 100000) and a
 // small file. Every term of the estimate (the index's growth, the least
@@ -84,10 +88,10 @@ TEST(ThreadsForRunTest, TheLeastMemoryForEachCountOfThreads) {
     size_t least;
   };
   const Case cases[] = {
-      {22, 93169, 10774360, 2, 15206913},  {22, 93169, 10774360, 8, 19297371},
-      {99, 100000, 57578462, 2, 33036876}, {99, 100000, 57578462, 8, 37155042},
-      {99, 100000, 1727451, 2, 5186632},   {99, 100000, 1727451, 8, 9304798},
-      {17, 16384, 200000, 2, 4157567},     {17, 16384, 200000, 8, 8188121},
+      {22, 93169, 10774360, 2, 9718291},   {22, 93169, 10774360, 3, 10390897},
+      {99, 100000, 57578462, 2, 32134024}, {99, 100000, 57578462, 4, 33502296},
+      {99, 100000, 1727451, 2, 4995716},   {99, 100000, 1727451, 4, 6363988},
+      {17, 65536, 800000, 2, 4798291},     {17, 65536, 800000, 3, 5460913},
   };
   for (const Case& c : cases) {
     RunOptions options = Unlimited(8);
@@ -104,7 +108,7 @@ TEST(ThreadsForRunTest, AControlGroupsLimitIsAsked) {
   // memory_left 0 asks the system, here a fake tree whose group has 8 MiB
   // left: too little for threads on the n = 22 best file, which 64 MiB
   // leaves room for.
-  for (const auto& [limit, expected] : {std::pair{8, 1}, std::pair{64, 8}}) {
+  for (const auto& [limit, expected] : {std::pair{8, 1}, std::pair{64, 3}}) {
     const testing::TempDir root;
     root.Write("proc/self/cgroup", "0::/box\n");
     root.Write("proc/self/mountinfo", "25 1 0:23 / /cg rw - cgroup2 cgroup2 rw\n");
@@ -159,8 +163,8 @@ TEST(CheckAnswerThreadsTest, TheRunStartsTheThreadsItChose) {
     bool started;
   };
   const Case cases[] = {
-      {16384, 0, 4, true},  // 2^18 diagonals announced
-      {16383, 0, 4, false},
+      {65536, 0, 4, true},  // 2^20 diagonals announced
+      {65535, 0, 4, false},
       {100, 2, 8, true},  // two asked for: one more than the caller
       {100, 1, 8, false},
   };

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,10 +42,33 @@ std::string Text(const std::optional<Failure>& failure) {
   return failure ? ReasonLine(*failure) : "pass";
 }
 
+// The run's fast path against Check on the same solution, through the same
+// check object (so that what one leaves in the tables would show in the
+// other): it passes exactly the solutions Check passes, with the codes of
+// Check's shapes, in some order, and their row hash.
+void ExpectEncodesAsChecked(TriangulationCheck& check, int32_t n, std::span<const diag> d,
+                            const std::string& where) {
+  static std::map<int32_t, std::unique_ptr<ShapeCodes>> codes_by_n;
+  std::unique_ptr<ShapeCodes>& codes = codes_by_n[n];
+  if (!codes) codes = std::make_unique<ShapeCodes>(n, 0x5eed + static_cast<uint64_t>(n));
+  std::vector<uint16_t> row(static_cast<size_t>(n), 0xffff);
+  uint64_t hash = 0;
+  const bool encoded = check.Encodes(d, *codes, row.data(), hash);
+  const std::optional<Failure> failure = check.Check(1, d);
+  ASSERT_EQ(encoded, !failure.has_value()) << where << ": " << Text(failure);
+  if (!encoded) return;
+  std::vector<uint16_t> expected;
+  EXPECT_EQ(hash, codes->Encode(check.triangles(), expected)) << where;
+  std::sort(row.begin(), row.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(row, expected) << where;
+}
+
 // The outcome of checking solution 1: "pass" and its shapes in canonical
 // order, or the reason line.
 std::string Outcome(int32_t n, const std::vector<diag>& d) {
   TriangulationCheck check(n);
+  ExpectEncodesAsChecked(check, n, d, "n = " + std::to_string(n) + ": " + Describe(d));
   if (auto failure = check.Check(1, d)) return ReasonLine(*failure);
   return "pass " + RowText(check.triangles());
 }
@@ -201,6 +228,7 @@ TEST(TriangulationCheckTest, EachGuardThroughEveryPath) {
       TriangulationCheck check(c.n, word_set_limit);
       EXPECT_EQ(Text(check.Check(1, c.d)), c.reason)
           << c.guard << ", limit " << word_set_limit << ": " << Describe(c.d);
+      ExpectEncodesAsChecked(check, c.n, c.d, c.guard);
     }
   }
 
@@ -216,6 +244,7 @@ TEST(TriangulationCheckTest, EachGuardThroughEveryPath) {
       std::vector<triangle> plain;
       EXPECT_EQ(Text(check.Check(1, d)), testing::PlainCheckSolution(n, 1, d, plain).value())
           << "n = " << n << ", a copy of diagonal " << copy + 1;
+      ExpectEncodesAsChecked(check, n, d, "a copy of diagonal " + std::to_string(copy + 1));
     }
   }
 }
@@ -281,6 +310,7 @@ TEST(TriangulationCheckTest, SuccessiveSolutionsThroughOneCheck) {
         std::shuffle(d.begin(), d.end(), rng);
         std::vector<triangle> plain_row;
         auto plain = testing::PlainCheckSolution(n, step + 1, d, plain_row);
+        if (step % 2 == 0) ExpectEncodesAsChecked(check, n, d, "step " + std::to_string(step));
         auto failure = check.Check(step + 1, d);
         ASSERT_EQ(Text(failure), plain.value_or("pass"))
             << "n = " << n << ", limit " << word_set_limit << ", step " << step << ": "
@@ -289,6 +319,32 @@ TEST(TriangulationCheckTest, SuccessiveSolutionsThroughOneCheck) {
           ASSERT_EQ(RowText(check.triangles()), RowText(plain_row));
         }
       }
+    }
+  }
+}
+
+// On polygons too large for the plain model, the fast path against Check
+// alone, on both sides of the size where the codes stop coming from a table.
+TEST(TriangulationCheckTest, TheFastPathAgreesWithCheckOnLargePolygons) {
+  std::mt19937_64 rng(66);
+  for (int32_t n : {ShapeCodes::kArcCodeLimit - 3, ShapeCodes::kArcCodeLimit - 2, 400, 869}) {
+    TriangulationCheck check(n);
+    Triangulation base = tools::RandomTriangulation(n, rng);
+    for (int step = 0; step < 40; ++step) {
+      Flip(n, base, rng() % base.size());
+      Triangulation d = base;
+      if (step % 2 == 1) {
+        diag& e = d[rng() % d.size()];
+        e = step % 4 == 1
+                ? d[rng() % d.size()]
+                : diag{e.u, 1 + static_cast<int32_t>(rng() % static_cast<uint64_t>(n + 2))};
+      }
+      for (diag& e : d) {
+        if (rng() % 2 != 0) std::swap(e.u, e.v);
+      }
+      std::shuffle(d.begin(), d.end(), rng);
+      ExpectEncodesAsChecked(check, n, d,
+                             "n = " + std::to_string(n) + ", step " + std::to_string(step));
     }
   }
 }
@@ -306,6 +362,8 @@ TEST(TriangulationCheckTest, EveryTriangulationPassesInEitherOrder) {
         auto failure = check.Check(1, *d);
         ASSERT_FALSE(failure) << "n = " << n << ": " << Describe(*d) << Text(failure);
         ASSERT_FALSE(sorting_check.Check(1, *d)) << "n = " << n << ": " << Describe(*d);
+        ExpectEncodesAsChecked(check, n, *d, Describe(*d));
+        ExpectEncodesAsChecked(sorting_check, n, *d, Describe(*d));
         EXPECT_EQ(RowText(sorting_check.triangles()), RowText(check.triangles()));
         std::vector<triangle> plain;
         ASSERT_FALSE(testing::PlainCheckSolution(n, 1, *d, plain));
@@ -372,6 +430,7 @@ TEST(TriangulationCheckTest, AgreesWithThePlainModel) {
       auto fast = check.Check(7, d);
       ASSERT_EQ(Text(fast), plain.value_or("pass"))
           << "n = " << n << ", limit " << word_set_limit << ": " << Describe(d);
+      ExpectEncodesAsChecked(check, n, d, "n = " + std::to_string(n) + ": " + Describe(d));
       if (!fast) {
         EXPECT_EQ(RowText(check.triangles()), RowText(plain_row)) << Describe(d);
       }
