@@ -124,7 +124,7 @@ void SolutionIndex::Grow() {
   // Each slot holds all a bigger table needs to place it: 32 bits of the
   // hash. Past 2^32 slots they would not, but the table never gets there:
   // before it is full it holds fewer than 2^32 - 1 rows.
-  if (slots_.size() >= (uint64_t{1} << 32)) return;
+  if (static_cast<uint64_t>(slots_.size()) >= (uint64_t{1} << 32)) return;  // 64-bit targets only
   std::vector<uint64_t> grown(slots_.size() * 2, 0);
   const size_t mask = grown.size() - 1;
   for (const uint64_t slot : slots_) {

@@ -217,7 +217,7 @@ size_t TakePlainNumbers(const char*& p, const char* end, void* out, size_t want,
   alignas(16) unsigned char values8[80];
   alignas(16) uint16_t values16[80];
 #else
-  with_values = false;
+  (void)with_values;  // no way to compute them all at once here
 #endif
   for (;;) {
     const auto room = static_cast<size_t>(end - base);
