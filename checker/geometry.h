@@ -19,14 +19,23 @@ namespace checker {
 // no vertex go through the same formula, so the result may be negative; it is
 // computed in 64 bits and never overflows.
 inline int64_t length(int32_t n, int32_t u, int32_t v) {
-  // The ends in order, picked exactly as the diagonal check picks them
-  // (triangulation.cc), so that there the compiler orders them once for
-  // both; hi - lo is then exact in 32 unsigned bits.
+  // The ends in order: hi - lo is then exact in 32 unsigned bits.
   const int32_t lo = u < v ? u : v;
   const int32_t hi = u < v ? v : u;
   const int64_t apart = static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo);
   const int64_t around = static_cast<int64_t>(n) + 2 - apart;
   return apart < around ? apart : around;
+}
+
+// length(n, lo, hi) < 2 for ends given in ascending order: the ends of a
+// side, or one vertex twice, or ends that are no vertices that close in. It
+// is the same test on ends less than 2 or more than n apart, which one
+// unsigned comparison makes (hi - lo is exact in 32 unsigned bits); the
+// diagonal checks take it in this form, and a test holds it to length().
+// REQUIRES: lo <= hi; n >= 2 (a polygon with diagonals).
+inline bool IsNoDiagonal(int32_t n, int32_t lo, int32_t hi) {
+  const uint32_t apart = static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo);
+  return apart - 2 > static_cast<uint32_t>(n) - 2;
 }
 
 // True when the diagonals e and f cross. With e's ends a < b and f's ends

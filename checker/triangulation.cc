@@ -105,14 +105,12 @@ std::optional<Failure> TriangulationCheck::Check(int64_t k, std::span<const diag
   int32_t highest = vertices_;
   for (size_t i = 0; i < d.size(); ++i) {
     // The order of the ends is a coin toss, so a branch on it would be
-    // mispredicted half the time; conditional moves pick them instead. They
-    // are picked exactly as length() picks them, so that the compiler picks
-    // them once for both.
+    // mispredicted half the time; conditional moves pick them instead.
     const int32_t u = d[i].u;
     const int32_t v = d[i].v;
     const int32_t lo = u < v ? u : v;
     const int32_t hi = u < v ? v : u;
-    if (length(n_, u, v) < 2) return IncorrectDiagonal(k, static_cast<int64_t>(i + 1), d[i]);
+    if (IsNoDiagonal(n_, lo, hi)) return IncorrectDiagonal(k, static_cast<int64_t>(i + 1), d[i]);
     los_[i] = lo;
     his_[i] = hi;
     lowest = lo < lowest ? lo : lowest;
@@ -148,7 +146,7 @@ bool TriangulationCheck::Encodes(std::span<const diag> d, const ShapeCodes& code
       const int32_t v = d[i].v;
       const int32_t lo = u < v ? u : v;
       const int32_t hi = u < v ? v : u;
-      if (length(n, lo, hi) < 2 || lo < 1 || hi > last) {
+      if (IsNoDiagonal(n, lo, hi) || lo < 1 || hi > last) {
         word_sets ? ClearWordSets(i) : ClearCounts(i);
         return false;
       }

@@ -83,6 +83,26 @@ TEST(GeometryTest, LengthNeverOverflows) {
   EXPECT_EQ(length(869, -2147483647 - 1, 2147483647), 871 - 4294967295LL);
 }
 
+// The one-comparison form of the diagonal rule is length(n, u, v) <= 1, for
+// ends far outside the polygon too, whichever end is written first.
+TEST(GeometryTest, IsNoDiagonalIsLengthOfOneOrLess) {
+  const int32_t most = std::numeric_limits<int32_t>::max();
+  const int32_t least = std::numeric_limits<int32_t>::min();
+  for (const int32_t n : {2, 3, 4, 17, 22, 63, 99, 278, 869, kMaxTaskSize}) {
+    std::vector<int32_t> ends = {least, least + 1, least + 2, -n - 3,   -n - 2,   -n - 1,
+                                 -n,    -3,        -2,        -1,       0,        1,
+                                 2,     3,         n - 1,     n,        n + 1,    n + 2,
+                                 n + 3, n + 4,     2 * n,     most - 2, most - 1, most};
+    for (int32_t v = 1; v <= n + 2 && v <= 40; ++v) ends.push_back(v);
+    for (const int32_t u : ends) {
+      for (const int32_t v : ends) {
+        EXPECT_EQ(IsNoDiagonal(n, std::min(u, v), std::max(u, v)), length(n, u, v) <= 1)
+            << "n = " << n << ": " << u << "-" << v;
+      }
+    }
+  }
+}
+
 TEST(GeometryTest, CrossIgnoresTheOrderOfEachDiagonalsEnds) {
   struct Case {
     diag e, f;
