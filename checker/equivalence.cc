@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <random>
 
 namespace checker {
@@ -84,18 +85,44 @@ namespace {
 
 constexpr size_t kBlockBytes = 64 * 1024;
 constexpr size_t kMinSlots = 16;
+// With large pages: the blocks that are not carved from slabs, and the
+// least table that takes whole large pages.
+constexpr size_t kBlocksBeforeSlabs = 4;
+constexpr size_t kLargeTableFrom = size_t{1} << 20;
+
+uint64_t RoundUpToLargePages(uint64_t bytes) {
+  return (bytes + kLargePageBytes - 1) / kLargePageBytes * kLargePageBytes;
+}
 
 }  // namespace
 
-SolutionIndex::SolutionIndex(size_t row_length, size_t codes)
+size_t SolutionIndex::BlockBytes(size_t record_bytes) {
+  return std::bit_floor(std::max<size_t>(kBlockBytes / std::max<size_t>(record_bytes, 1), 1)) *
+         record_bytes;
+}
+
+size_t SolutionIndex::SlabBytes(size_t block_bytes) {
+  return static_cast<size_t>(RoundUpToLargePages(std::max(block_bytes, kLargePageBytes)));
+}
+
+uint64_t SolutionIndex::TableBytes(uint64_t slots, TableMemory::Pages pages) {
+  const uint64_t bytes = slots * sizeof(uint64_t);
+  if (pages == TableMemory::Pages::kLarge && bytes >= kLargeTableFrom) {
+    return RoundUpToLargePages(bytes);
+  }
+  return bytes;
+}
+
+SolutionIndex::SolutionIndex(size_t row_length, size_t codes, TableMemory::Pages pages)
     : row_length_(row_length),
       code_bytes_(CodeBytes(codes)),
-      record_bytes_(row_length * code_bytes_) {
-  size_t records = kBlockBytes / std::max<size_t>(record_bytes_, 1);
-  records_per_block_shift_ =
-      static_cast<uint32_t>(std::bit_width(std::max<size_t>(records, 1)) - 1);
-  slots_.assign(kMinSlots, 0);
-}
+      record_bytes_(row_length * code_bytes_),
+      records_per_block_shift_(static_cast<uint32_t>(
+          std::countr_zero(BlockBytes(record_bytes_) / std::max<size_t>(record_bytes_, 1)))),
+      pages_(pages),
+      block_bytes_(BlockBytes(record_bytes_)),
+      slot_memory_(kMinSlots * sizeof(uint64_t), TableMemory::Fill::kZeros),
+      slots_(reinterpret_cast<uint64_t*>(slot_memory_.data()), kMinSlots) {}
 
 std::span<const uint16_t> SolutionIndex::Row(uint32_t number) const {
   return {reinterpret_cast<const uint16_t*>(Record(number - 1)), row_length_};
@@ -125,7 +152,14 @@ void SolutionIndex::Grow() {
   // hash. Past 2^32 slots they would not, but the table never gets there:
   // before it is full it holds fewer than 2^32 - 1 rows.
   if (static_cast<uint64_t>(slots_.size()) >= (uint64_t{1} << 32)) return;  // 64-bit targets only
-  std::vector<uint64_t> grown(slots_.size() * 2, 0);
+  const size_t count = slots_.size() * 2;
+  const uint64_t large = TableBytes(count, pages_);
+  std::optional<TableMemory> pages;
+  if (large != count * sizeof(uint64_t))
+    pages = TableMemory::LargePages(static_cast<size_t>(large));
+  TableMemory memory =
+      pages ? std::move(*pages) : TableMemory(count * sizeof(uint64_t), TableMemory::Fill::kZeros);
+  const std::span<uint64_t> grown(reinterpret_cast<uint64_t*>(memory.data()), count);
   const size_t mask = grown.size() - 1;
   for (const uint64_t slot : slots_) {
     if (slot == 0) continue;
@@ -133,31 +167,69 @@ void SolutionIndex::Grow() {
     while (grown[pos] != 0) pos = (pos + 1) & mask;
     grown[pos] = slot;
   }
-  slots_.swap(grown);
+  slot_memory_ = std::move(memory);
+  slots_ = grown;
 }
 
 void SolutionIndex::AddBlock() {
-  // Left uninitialised: every record is written before it is read.
-  blocks_.push_back(std::unique_ptr<uint16_t[]>(
-      new uint16_t[((record_bytes_ << records_per_block_shift_) + 1) / 2]));
+  // Room first, so that nothing changes when memory runs out. Records are
+  // left uninitialised: every record is written before it is read.
+  blocks_.reserve(blocks_.size() + 1);
+  memory_.reserve(memory_.size() + 1);
+  if (pages_ == TableMemory::Pages::kLarge && block_bytes_ != 0 &&
+      blocks_.size() >= kBlocksBeforeSlabs) {
+    if (slab_left_ < block_bytes_) {
+      // Without large pages, a block at a time as before.
+      if (std::optional<TableMemory> slab = TableMemory::LargePages(SlabBytes(block_bytes_))) {
+        slab_left_ = slab->bytes();
+        memory_.push_back(std::move(*slab));
+      }
+    }
+    if (slab_left_ >= block_bytes_) {
+      const TableMemory& slab = memory_.back();
+      blocks_.push_back(slab.data() + (slab.bytes() - slab_left_));
+      slab_left_ -= block_bytes_;
+      return;
+    }
+  }
+  memory_.emplace_back(block_bytes_, TableMemory::Fill::kNone);
+  blocks_.push_back(memory_.back().data());
+  slab_left_ = 0;
 }
 
-uint64_t SolutionIndex::MostBytesFor(uint64_t rows, size_t row_length, size_t codes) {
+uint64_t SolutionIndex::MostBytesFor(uint64_t rows, size_t row_length, size_t codes,
+                                     TableMemory::Pages pages) {
   const uint64_t record_bytes = row_length * CodeBytes(codes);
-  const uint64_t records_per_block =
-      std::bit_floor(std::max<uint64_t>(kBlockBytes / std::max<uint64_t>(record_bytes, 1), 1));
+  const uint64_t block_bytes = BlockBytes(record_bytes);
+  const uint64_t records_per_block = block_bytes / std::max<uint64_t>(record_bytes, 1);
   const uint64_t blocks = rows / records_per_block + 1;
+  // Each block is asked of operator new, or carved from a slab that is used
+  // up before the next is made, so only the last slab may be partly used.
+  uint64_t block_memory = blocks * block_bytes;
+  if (pages == TableMemory::Pages::kLarge && block_bytes != 0 && blocks > kBlocksBeforeSlabs) {
+    const uint64_t slab_bytes = SlabBytes(block_bytes);
+    const uint64_t per_slab = slab_bytes / block_bytes;
+    const uint64_t slabs = (blocks - kBlocksBeforeSlabs + per_slab - 1) / per_slab;
+    block_memory = std::max(block_memory, kBlocksBeforeSlabs * block_bytes + slabs * slab_bytes);
+  }
   // The table is at most three quarters full, so it has fewer than
   // 8 (rows + 1) / 3 + 2 slots; the ones it outgrew add up to no more than
-  // that again.
+  // that again. With large pages, those of 1 MiB or more are given back as
+  // they are outgrown, but may take twice their bytes (1 MiB in 2), and
+  // the smaller ones less than 1 MiB in all.
   const uint64_t slots = std::max<uint64_t>(kMinSlots, std::bit_ceil((4 * (rows + 1) + 2) / 3));
-  return blocks * (records_per_block * record_bytes + 2 * sizeof(void*)) +
-         2 * slots * sizeof(uint64_t);
+  uint64_t bytes = block_memory + blocks * 2 * (sizeof(void*) + sizeof(TableMemory)) +
+                   2 * TableBytes(slots, pages);
+  // A mapping of large pages takes one large page more while it is made.
+  if (pages == TableMemory::Pages::kLarge) bytes += kLargeTableFrom + kLargePageBytes;
+  return bytes;
 }
 
 size_t SolutionIndex::MemoryBytes() const {
-  return blocks_.size() * (record_bytes_ << records_per_block_shift_) +
-         blocks_.capacity() * sizeof(blocks_[0]) + slots_.capacity() * sizeof(slots_[0]);
+  size_t bytes = blocks_.capacity() * sizeof(blocks_[0]) + memory_.capacity() * sizeof(memory_[0]) +
+                 slot_memory_.bytes();
+  for (const TableMemory& memory : memory_) bytes += memory.bytes();
+  return bytes;
 }
 
 }  // namespace checker

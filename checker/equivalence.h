@@ -17,6 +17,7 @@
 #include <span>
 #include <vector>
 
+#include "checker/buffer.h"
 #include "checker/records.h"
 
 namespace checker {
@@ -147,11 +148,19 @@ class ShapeCodes {
 // with no allocation of its own; the table keeps 32 bits of each row's hash,
 // enough to place the row in any table up to 2^32 slots, so growing never
 // looks at the rows.
+//
+// Filling fresh memory costs a page fault a page, which on some machines
+// (virtual ones above all) is a good part of what a lookup costs. An index
+// made with large pages therefore takes, once its first few blocks are
+// full, its blocks from slabs of large pages, and a table of 1 MiB or more
+// from whole large pages: one fault per 2 MiB where the system backs them
+// with huge pages. Its memory then grows in steps of up to 2 MiB.
 class SolutionIndex {
  public:
   // Every row has `row_length` codes, each less than `codes` (at most
   // 2^16; ShapeCodes::count()).
-  explicit SolutionIndex(size_t row_length, size_t codes = kMostCodes);
+  explicit SolutionIndex(size_t row_length, size_t codes = kMostCodes,
+                         TableMemory::Pages pages = TableMemory::Pages::kSmall);
 
   SolutionIndex(const SolutionIndex&) = delete;
   SolutionIndex& operator=(const SolutionIndex&) = delete;
@@ -193,7 +202,8 @@ class SolutionIndex {
   // blocks, and its table with every smaller table it outgrew (which the
   // allocator may not be able to hand out again), the one being copied from
   // included.
-  static uint64_t MostBytesFor(uint64_t rows, size_t row_length, size_t codes = kMostCodes);
+  static uint64_t MostBytesFor(uint64_t rows, size_t row_length, size_t codes = kMostCodes,
+                               TableMemory::Pages pages = TableMemory::Pages::kSmall);
 
   static constexpr size_t kMostCodes = size_t{1} << 16;
 
@@ -202,6 +212,12 @@ class SolutionIndex {
   static size_t CodeBytes(size_t codes) {
     return codes <= 256 ? 1 : 2;
   }
+  // The bytes of a block of records, and of a slab of large pages that
+  // holds blocks of that size.
+  static size_t BlockBytes(size_t record_bytes);
+  static size_t SlabBytes(size_t block_bytes);
+  // The bytes of a table of `slots` slots, as its memory is asked for.
+  static uint64_t TableBytes(uint64_t slots, TableMemory::Pages pages);
   unsigned char* Record(uint32_t index) const;
   // True when the stored row `index` holds the same codes as `row`, each the
   // same number of times.
@@ -213,8 +229,14 @@ class SolutionIndex {
   size_t code_bytes_;
   size_t record_bytes_;
   uint32_t records_per_block_shift_;  // log2 of the records in a block
-  // Blocks of records, as codes of two bytes whatever a record's codes take.
-  std::vector<std::unique_ptr<uint16_t[]>> blocks_;
+  TableMemory::Pages pages_;
+  // Blocks of records, each block_bytes_ long, in what memory_ holds: the
+  // first blocks one each, later ones (with large pages) carved from slabs,
+  // of which the last has slab_left_ bytes not yet carved.
+  size_t block_bytes_;
+  std::vector<unsigned char*> blocks_;
+  std::vector<TableMemory> memory_;
+  size_t slab_left_ = 0;
   uint32_t size_ = 0;
   // Open addressing with linear probing, at most three quarters full: a
   // lookup that finds nothing then reads about eight slots on average, one
@@ -222,7 +244,8 @@ class SolutionIndex {
   // the low 32 bits of the row's hash in its upper half and the row's number
   // in its lower half. A row's place is its hash less the bits above the
   // table's size, so the 32 bits kept tell it in tables up to 2^32 slots.
-  std::vector<uint64_t> slots_;
+  TableMemory slot_memory_;
+  std::span<uint64_t> slots_;       // in slot_memory_
   std::vector<uint16_t> sorted_x_;  // SameCodes' scratch
   std::vector<uint16_t> sorted_y_;
 };
@@ -254,7 +277,7 @@ uint32_t SolutionIndex::FindOrAdd(std::span<const uint16_t> row, uint64_t hash) 
 }
 
 inline unsigned char* SolutionIndex::Record(uint32_t index) const {
-  return reinterpret_cast<unsigned char*>(blocks_[index >> records_per_block_shift_].get()) +
+  return blocks_[index >> records_per_block_shift_] +
          (index & ((uint32_t{1} << records_per_block_shift_) - 1)) * record_bytes_;
 }
 

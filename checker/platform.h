@@ -83,6 +83,24 @@ size_t MemoryLeft(std::string_view root = "");
 bool CpuTimeLimited();
 
 // A thread started by a ThreadStarter. Destroying it joins it first.
+// Memory for a large table, in large pages where the system has them: on
+// Linux `bytes` of fresh zero-filled memory at an address that is a multiple
+// of kLargePageBytes, which the kernel is asked to back with transparent huge
+// pages, so that filling it takes one page fault per 2 MiB instead of 512.
+// The address space it takes is `bytes`, and for the time of the call
+// kLargePageBytes more. Null where the system has no such pages, where they
+// are not allowed (AllowLargePages), or when the memory cannot be had: the
+// caller then takes its memory from operator new. REQUIRES: `bytes` is a
+// nonzero multiple of kLargePageBytes.
+inline constexpr size_t kLargePageBytes = size_t{2} << 20;
+void* MapLargePages(size_t bytes);
+// Gives back what MapLargePages(bytes) returned.
+void UnmapLargePages(void* pages, size_t bytes);
+// Whether MapLargePages may map anything; it may unless this says
+// otherwise. Tests that count or fail what operator new hands out turn it
+// off, so that every allocation goes through operator new.
+void AllowLargePages(bool allowed);
+
 class Thread {
  public:
   virtual ~Thread() = default;

@@ -74,6 +74,16 @@ void BinaryStandardInput() {}
 
 void BinaryOutput(std::FILE*) {}
 
+// Large pages are left to the system here: tables take their memory from
+// operator new.
+void* MapLargePages(size_t) {
+  return nullptr;
+}
+
+void UnmapLargePages(void*, size_t) {}
+
+void AllowLargePages(bool) {}
+
 size_t AvailableMemory(std::string_view) {
   return SIZE_MAX;
 }

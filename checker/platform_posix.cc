@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <malloc.h>
 #endif
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -34,6 +36,54 @@ bool StandardInputIsOpen() {
 void BinaryStandardInput() {}
 
 void BinaryOutput(std::FILE*) {}
+
+namespace {
+
+std::atomic<bool> large_pages_allowed{true};
+
+}  // namespace
+
+void AllowLargePages(bool allowed) {
+  large_pages_allowed.store(allowed, std::memory_order_relaxed);
+}
+
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+
+void* MapLargePages(size_t bytes) {
+  if (!large_pages_allowed.load(std::memory_order_relaxed)) return nullptr;
+  // A mapping one large page longer than asked has a large-page boundary in
+  // its first large page; what lies before it and after the `bytes` that
+  // follow it is given back.
+  if (bytes > SIZE_MAX - kLargePageBytes) return nullptr;
+  const size_t mapped = bytes + kLargePageBytes;
+  void* const start =
+      ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (start == MAP_FAILED) return nullptr;
+  const auto from = reinterpret_cast<uintptr_t>(start);
+  const uintptr_t aligned = (from + kLargePageBytes - 1) & ~uintptr_t{kLargePageBytes - 1};
+  const size_t before = aligned - from;
+  if (before != 0) ::munmap(start, before);
+  if (mapped - before > bytes) {
+    ::munmap(reinterpret_cast<void*>(aligned + bytes), mapped - before - bytes);
+  }
+  // Advice only: where the kernel takes no huge pages the memory is as good.
+  ::madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(aligned);
+}
+
+void UnmapLargePages(void* pages, size_t bytes) {
+  ::munmap(pages, bytes);
+}
+
+#else
+
+void* MapLargePages(size_t) {
+  return nullptr;
+}
+
+void UnmapLargePages(void*, size_t) {}
+
+#endif
 
 namespace {
 

@@ -222,6 +222,16 @@ void BinaryOutput(std::FILE* stream) {
   if (fd >= 0) _setmode(fd, _O_BINARY);
 }
 
+// Large pages are left to the system here: tables take their memory from
+// operator new.
+void* MapLargePages(size_t) {
+  return nullptr;
+}
+
+void UnmapLargePages(void*, size_t) {}
+
+void AllowLargePages(bool) {}
+
 size_t AvailableMemory(std::string_view) {
   MEMORYSTATUSEX status;
   status.dwLength = sizeof status;

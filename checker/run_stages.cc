@@ -149,10 +149,12 @@ void BatchValidator::Validate(SolutionBatch& batch, size_t from) {
   batch.valid = i;
 }
 
-BatchIndexer::BatchIndexer(int32_t n, int32_t s, size_t shards, bool numbered)
+BatchIndexer::BatchIndexer(int32_t n, int32_t s, size_t shards, bool numbered,
+                           TableMemory::Pages pages)
     : s_(s), numbered_(numbered) {
   for (size_t i = 0; i < shards; ++i) {
-    shards_.push_back(std::make_unique<Shard>(static_cast<size_t>(n), ShapeCodes::CountFor(n)));
+    shards_.push_back(
+        std::make_unique<Shard>(static_cast<size_t>(n), ShapeCodes::CountFor(n), pages));
   }
 }
 
@@ -205,14 +207,15 @@ void BatchIndexer::Index(SolutionBatch& batch) {
   for (size_t shard = 0; shard < shards_.size(); ++shard) IndexShard(batch, shard);
 }
 
-uint64_t BatchIndexer::MostBytesFor(uint64_t rows, int32_t n, size_t shards) {
+uint64_t BatchIndexer::MostBytesFor(uint64_t rows, int32_t n, size_t shards,
+                                    TableMemory::Pages pages) {
   // Each shard's table is at most four slots a row of its own, like one
   // table's; each holds a block partly filled, and a split index the number
   // of each row, in a vector that may be copied as it grows.
   const auto row_length = static_cast<size_t>(std::max(n, 0));
   const size_t codes = ShapeCodes::CountFor(n);
-  uint64_t bytes = SolutionIndex::MostBytesFor(rows, row_length, codes) +
-                   (shards - 1) * SolutionIndex::MostBytesFor(0, row_length, codes);
+  uint64_t bytes = SolutionIndex::MostBytesFor(rows, row_length, codes, pages) +
+                   (shards - 1) * SolutionIndex::MostBytesFor(0, row_length, codes, pages);
   if (shards > 1) bytes += 3 * rows * sizeof(int32_t);
   return bytes;
 }
@@ -302,7 +305,8 @@ OneThreadStages::OneThreadStages(int32_t n, int32_t s, Reader& reader, size_t ca
                                  size_t shards, bool numbered)
     : parser(n, s, reader),
       codes(n, RandomHashKey()),
-      indexer(n, s, shards, numbered),
+      indexer(n, s, shards, numbered,
+              shards == 1 ? TableMemory::Pages::kLarge : TableMemory::Pages::kSmall),
       batch(n, capacity),
       validator(n, codes) {}
 

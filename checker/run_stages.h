@@ -224,7 +224,9 @@ class BatchIndexer {
   // single shard, as a run with a listener needs, which adds to the index
   // neither the solutions that fail nor those after them.
   // REQUIRES: 1 <= shards <= kMaxIndexShards.
-  BatchIndexer(int32_t n, int32_t s, size_t shards = 1, bool numbered = false);
+  // `pages`: the memory the shards' indexes ask for (SolutionIndex).
+  BatchIndexer(int32_t n, int32_t s, size_t shards = 1, bool numbered = false,
+               TableMemory::Pages pages = TableMemory::Pages::kSmall);
 
   size_t shards() const { return shards_.size(); }
 
@@ -270,11 +272,13 @@ class BatchIndexer {
   // The most address space an index of `shards` shards for task size n
   // takes while it grows to `rows` rows (SolutionIndex::MostBytesFor for
   // each shard, and the numbers of the rows of a split index).
-  static uint64_t MostBytesFor(uint64_t rows, int32_t n, size_t shards);
+  static uint64_t MostBytesFor(uint64_t rows, int32_t n, size_t shards,
+                               TableMemory::Pages pages = TableMemory::Pages::kSmall);
 
  private:
   struct Shard {
-    Shard(size_t row_length, size_t codes) : rows(row_length, codes) {}
+    Shard(size_t row_length, size_t codes, TableMemory::Pages pages)
+        : rows(row_length, codes, pages) {}
     SolutionIndex rows;
     std::vector<int32_t> numbers;  // numbers[j - 1]: the solution that row j is (shards > 1)
     std::vector<size_t> mine;      // scratch: the batch's solutions in this shard
@@ -302,7 +306,8 @@ class BatchIndexer {
 // spread run whose threads cannot be set up.
 struct OneThreadStages {
   // `reader` has read the count s and nothing after it. `shards` and
-  // `numbered` as BatchIndexer takes them.
+  // `numbered` as BatchIndexer takes them; a single shard, which only this
+  // thread fills, takes large pages.
   OneThreadStages(int32_t n, int32_t s, Reader& reader, size_t capacity, size_t shards,
                   bool numbered);
 

@@ -233,6 +233,64 @@ TEST(SolutionIndexTest, AgreesWithAMapOnNearDuplicates) {
   }
 }
 
+// Indexes big enough to take their blocks from slabs of large pages, and
+// their table from whole large pages (where the system gives them; from
+// operator new otherwise), against the same index in small pages: every row
+// is stored once and found again in any order, and the index holds no more
+// than its estimate.
+TEST(SolutionIndexTest, ManyRowsInSmallAndLargePages) {
+  struct Case {
+    size_t length;
+    size_t codes;
+    uint32_t rows;
+  };
+  // Rows of 600 bytes cross two slabs; 200000 rows take a table of 2 MiB;
+  // rows of 22 one-byte codes fill the first slab and start the next.
+  for (const Case& c : {Case{300, SolutionIndex::kMostCodes, 8000},
+                        Case{3, SolutionIndex::kMostCodes, 200000}, Case{22, 256, 110000}}) {
+    // Row i has, at place k, code k * base + the k-th digit of i in that
+    // base: the codes tell the digits in any order, so the rows differ.
+    const size_t base = std::min<size_t>(256, c.codes / c.length);
+    auto row_of = [&](uint32_t i) {
+      std::vector<uint16_t> row(c.length);
+      for (size_t k = 0; k < c.length; ++k, i /= static_cast<uint32_t>(base)) {
+        row[k] = static_cast<uint16_t>(k * base + i % base);
+      }
+      return row;
+    };
+    auto hash_of = [](const std::vector<uint16_t>& row) {
+      uint64_t hash = 0;
+      for (const uint16_t code : row) {
+        uint64_t z = (uint64_t{code} + 1) * 0x9e3779b97f4a7c15ULL;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        hash += z ^ (z >> 27);
+      }
+      return hash;
+    };
+    for (const TableMemory::Pages pages :
+         {TableMemory::Pages::kSmall, TableMemory::Pages::kLarge}) {
+      SCOPED_TRACE(::testing::Message() << "length " << c.length << ", large pages "
+                                        << (pages == TableMemory::Pages::kLarge));
+      SolutionIndex index(c.length, c.codes, pages);
+      for (uint32_t i = 0; i < c.rows; ++i) {
+        const std::vector<uint16_t> row = row_of(i);
+        ASSERT_EQ(index.FindOrAdd(row, hash_of(row)), 0u) << "row " << i;
+      }
+      EXPECT_LE(index.MemoryBytes(), SolutionIndex::MostBytesFor(c.rows, c.length, c.codes, pages));
+      std::vector<uint16_t> stored(c.length);
+      for (uint32_t i = 0; i < c.rows; ++i) {
+        std::vector<uint16_t> row = row_of(i);
+        std::reverse(row.begin(), row.end());
+        ASSERT_EQ(index.FindOrAdd(row, hash_of(row)), i + 1) << "row " << i;
+        index.CopyRow(i + 1, stored.data());
+        std::reverse(row.begin(), row.end());
+        ASSERT_EQ(stored, row) << "row " << i;
+      }
+      EXPECT_EQ(index.size(), c.rows);
+    }
+  }
+}
+
 TEST(ShapeCodesTest, RowHashIgnoresTheOrder) {
   for (uint64_t key : {uint64_t{0}, RandomHashKey()}) {
     const ShapeCodes codes(99, key);

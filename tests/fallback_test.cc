@@ -105,6 +105,13 @@ void Free(void* p) {
   std::free(block);
 }
 
+// Every allocation of the index goes through operator new here, so that
+// the tests can count and fail it.
+[[maybe_unused]] const bool g_no_large_pages = [] {
+  checker::AllowLargePages(false);
+  return true;
+}();
+
 }  // namespace
 
 void* operator new(std::size_t size) {
