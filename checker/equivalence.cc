@@ -96,9 +96,8 @@ uint64_t RoundUpToLargePages(uint64_t bytes) {
 
 }  // namespace
 
-size_t SolutionIndex::BlockBytes(size_t record_bytes) {
-  return std::bit_floor(std::max<size_t>(kBlockBytes / std::max<size_t>(record_bytes, 1), 1)) *
-         record_bytes;
+size_t SolutionIndex::RecordsPerBlock(size_t record_bytes) {
+  return std::bit_floor(std::max<size_t>(kBlockBytes / std::max<size_t>(record_bytes, 1), 1));
 }
 
 size_t SolutionIndex::SlabBytes(size_t block_bytes) {
@@ -117,10 +116,10 @@ SolutionIndex::SolutionIndex(size_t row_length, size_t codes, TableMemory::Pages
     : row_length_(row_length),
       code_bytes_(CodeBytes(codes)),
       record_bytes_(row_length * code_bytes_),
-      records_per_block_shift_(static_cast<uint32_t>(
-          std::countr_zero(BlockBytes(record_bytes_) / std::max<size_t>(record_bytes_, 1)))),
+      records_per_block_shift_(
+          static_cast<uint32_t>(std::countr_zero(RecordsPerBlock(record_bytes_)))),
       pages_(pages),
-      block_bytes_(BlockBytes(record_bytes_)),
+      block_bytes_(RecordsPerBlock(record_bytes_) * record_bytes_),
       slot_memory_(kMinSlots * sizeof(uint64_t), TableMemory::Fill::kZeros),
       slots_(reinterpret_cast<uint64_t*>(slot_memory_.data()), kMinSlots) {}
 
@@ -200,8 +199,8 @@ void SolutionIndex::AddBlock() {
 uint64_t SolutionIndex::MostBytesFor(uint64_t rows, size_t row_length, size_t codes,
                                      TableMemory::Pages pages) {
   const uint64_t record_bytes = row_length * CodeBytes(codes);
-  const uint64_t block_bytes = BlockBytes(record_bytes);
-  const uint64_t records_per_block = block_bytes / std::max<uint64_t>(record_bytes, 1);
+  const uint64_t records_per_block = RecordsPerBlock(static_cast<size_t>(record_bytes));
+  const uint64_t block_bytes = records_per_block * record_bytes;
   const uint64_t blocks = rows / records_per_block + 1;
   // Each block is asked of operator new, or carved from a slab that is used
   // up before the next is made, so only the last slab may be partly used.

@@ -212,9 +212,9 @@ class SolutionIndex {
   static size_t CodeBytes(size_t codes) {
     return codes <= 256 ? 1 : 2;
   }
-  // The bytes of a block of records, and of a slab of large pages that
-  // holds blocks of that size.
-  static size_t BlockBytes(size_t record_bytes);
+  // The records in a block (a power of two), and the bytes of a slab of
+  // large pages that holds blocks of `block_bytes`.
+  static size_t RecordsPerBlock(size_t record_bytes);
   static size_t SlabBytes(size_t block_bytes);
   // The bytes of a table of `slots` slots, as its memory is asked for.
   static uint64_t TableBytes(uint64_t slots, TableMemory::Pages pages);
