@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <type_traits>
 
 #include "checker/equivalence.h"
@@ -80,6 +81,7 @@ TriangulationCheck::TriangulationCheck(int32_t n, int32_t word_set_limit)
   if (word_sets_) {
     higher_.resize(vertices + 1);
     for (size_t p = 1; p < vertices; ++p) higher_[p] = uint64_t{1} << (p + 1);
+    fresh_higher_ = higher_;
   } else {
     sorted_los_.resize(diagonals);
     sorted_his_.resize(diagonals);
@@ -88,6 +90,7 @@ TriangulationCheck::TriangulationCheck(int32_t n, int32_t word_set_limit)
     offsets_.resize(vertices + 1);
     max_higher_.resize(vertices + 1);
     for (size_t p = 1; p <= vertices; ++p) max_higher_[p] = static_cast<int32_t>(p + 1);
+    fresh_max_higher_ = max_higher_;
   }
   // A fast path finds one triangle per diagonal and one more.
   triangles_.resize(diagonals + 1);
@@ -147,7 +150,7 @@ bool TriangulationCheck::Encodes(std::span<const diag> d, const ShapeCodes& code
       const int32_t lo = u < v ? u : v;
       const int32_t hi = u < v ? v : u;
       if (IsNoDiagonal(n, lo, hi) || lo < 1 || hi > last) {
-        word_sets ? ClearWordSets(i) : ClearCounts(i);
+        word_sets ? ClearWordSets() : ClearCounts(i);
         return false;
       }
       los[i] = lo;
@@ -215,10 +218,13 @@ bool TriangulationCheck::Encodes(std::span<const diag> d, const ShapeCodes& code
 //   test of that diagonal, or the closing side's when v1-vt is the closing
 //   side (the pentagon's 1-3 written twice).
 
-// Both fast paths leave their tables as they found them: each undoes, at
-// its end, what it changed, entry by entry. Setting a whole table at the
-// start instead would be wide stores that the first updates of its entries
-// read back before they reach the cache, which processors forward slowly.
+// Both fast paths leave their tables as they found them. The counts are
+// undone entry by entry as they are summed; the neighbours' tables are
+// copied whole, at the end of the walk, from a copy kept as they are
+// between solutions (a few wide stores, where undoing each diagonal's change
+// took a load, a shift and a store). Done at the start of a walk instead,
+// those wide stores would be read back by the first updates of their
+// entries before they reach the cache, which processors forward slowly.
 
 void TriangulationCheck::CountHigherEnds() {
   for (size_t i = 0; i < his_.size(); ++i) ++counts_[static_cast<uint32_t>(his_[i])];
@@ -274,9 +280,7 @@ bool TriangulationCheck::WalkSorted(Sink& sink) {
     triangulation &= max_higher[static_cast<uint32_t>(q)] == sorted_his[t];
   }
   if (last >= 3) sink(m, 1, max_higher[1], last);
-  for (size_t t = 0; t < m; ++t) {
-    max_higher[static_cast<uint32_t>(sorted_los[t])] = sorted_los[t] + 1;
-  }
+  std::memcpy(max_higher, fresh_max_higher_.data(), max_higher_.size() * sizeof(int32_t));
   return triangulation;
 }
 
@@ -293,11 +297,8 @@ void TriangulationCheck::BuildWordSets() {
   }
 }
 
-void TriangulationCheck::ClearWordSets(size_t diagonals) {
-  for (size_t i = 0; i < diagonals; ++i) {
-    const auto lo = static_cast<uint32_t>(los_[i]);
-    higher_[lo] = uint64_t{1} << (lo + 1);
-  }
+void TriangulationCheck::ClearWordSets() {
+  std::memcpy(higher_.data(), fresh_higher_.data(), higher_.size() * sizeof(uint64_t));
 }
 
 template <typename Sink>
@@ -323,7 +324,7 @@ bool TriangulationCheck::WalkWordSets(Sink& sink) {
     sink(m, 1, static_cast<int32_t>(q), static_cast<int32_t>(last));
     wrong |= (higher[q] ^ (uint64_t{1} << last)) >> last;
   }
-  ClearWordSets(m);
+  ClearWordSets();
   return wrong == 0;
 }
 

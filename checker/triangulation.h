@@ -83,12 +83,12 @@ class TriangulationCheck {
   // sink(t, p, q, r): triangle t, counted from 0, has the corners p < q < r.
   // REQUIRES: every end in los_ and his_ is a vertex.
   // The word-set path is in three steps: the sets are built from the
-  // diagonals, walked, and cleared again (ClearWordSets(m) undoes what
-  // building from the first m diagonals did; the walk does it at its end).
+  // diagonals, walked, and cleared again (ClearWordSets() sets them as they
+  // are between solutions; the walk does it at its end).
   template <typename Sink>
   bool WalkWordSets(Sink& sink);
   void BuildWordSets();
-  void ClearWordSets(size_t diagonals);
+  void ClearWordSets();
   // The sorting path likewise: the diagonals' higher ends counted, then
   // sorted and walked, which leaves the counts at zero again (ClearCounts(m)
   // undoes counting the first m diagonals).
@@ -118,8 +118,10 @@ class TriangulationCheck {
   std::vector<int32_t> offsets_;  // the counting sort's running sums
   std::vector<int32_t> third_corner_;
   std::vector<int32_t> max_higher_;
+  std::vector<int32_t> fresh_max_higher_;  // max_higher_ between solutions
   // The word-set path's: per vertex, its higher neighbours as bits.
   std::vector<uint64_t> higher_;
+  std::vector<uint64_t> fresh_higher_;  // higher_ between solutions
   // The failure path's: the adjacency matrix as rows of bits, made on first
   // use.
   std::vector<uint64_t> adjacency_;
