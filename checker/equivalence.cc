@@ -198,9 +198,9 @@ void SolutionIndex::AddBlock() {
 
 uint64_t SolutionIndex::MostBytesFor(uint64_t rows, size_t row_length, size_t codes,
                                      TableMemory::Pages pages) {
-  const uint64_t record_bytes = row_length * CodeBytes(codes);
-  const uint64_t records_per_block = RecordsPerBlock(static_cast<size_t>(record_bytes));
-  const uint64_t block_bytes = records_per_block * record_bytes;
+  const size_t record_bytes = row_length * CodeBytes(codes);
+  const uint64_t records_per_block = RecordsPerBlock(record_bytes);
+  const size_t block_bytes = RecordsPerBlock(record_bytes) * record_bytes;
   const uint64_t blocks = rows / records_per_block + 1;
   // Each block is asked of operator new, or carved from a slab that is used
   // up before the next is made, so only the last slab may be partly used.
@@ -209,7 +209,8 @@ uint64_t SolutionIndex::MostBytesFor(uint64_t rows, size_t row_length, size_t co
     const uint64_t slab_bytes = SlabBytes(block_bytes);
     const uint64_t per_slab = slab_bytes / block_bytes;
     const uint64_t slabs = (blocks - kBlocksBeforeSlabs + per_slab - 1) / per_slab;
-    block_memory = std::max(block_memory, kBlocksBeforeSlabs * block_bytes + slabs * slab_bytes);
+    block_memory =
+        std::max(block_memory, uint64_t{kBlocksBeforeSlabs} * block_bytes + slabs * slab_bytes);
   }
   // The table is at most three quarters full, so it has fewer than
   // 8 (rows + 1) / 3 + 2 slots; the ones it outgrew add up to no more than
