@@ -72,7 +72,7 @@ int ThreadsForRun(int32_t n, int32_t s, uint64_t bytes_left, const RunOptions& o
     const int64_t announced = std::max<int64_t>(s, 0) * (n - 1);
     if (announced < kThreadsFrom) return 1;
     threads =
-        std::min(options.cpus > 0 ? options.cpus : AvailableCpus(), RunOptions::DefaultThreads(n));
+        std::min(options.cpus > 0 ? options.cpus : AvailableCpus(), RunOptions::kDefaultThreads);
   }
   // Under a limit on CPU time the threads would spend more of it than one
   // thread on the same work, and a run that one thread finishes in time

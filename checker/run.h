@@ -37,7 +37,7 @@ namespace checker {
 struct RunOptions {
   // Threads, the caller's included: 1 does everything on the caller; more add
   // threads that share the reading and the checks. 0 lets the run choose:
-  // one per CPU it may use, up to DefaultThreads(n), for a file that
+  // one per CPU it may use, up to kDefaultThreads, for a file that
   // announces enough solutions to repay them, else 1. Whatever this says, a file on a
   // pipe or a terminal is checked on the caller's thread alone, and so is
   // every file under a limit on CPU time (CpuTimeLimited()); and under a
@@ -66,18 +66,17 @@ struct RunOptions {
   // Where the system's files are read (platform.h): "" for its own.
   std::string_view system_root = "";
 
-  // The most threads a run chooses by itself: three for task sizes of up to
-  // 32, four for larger ones. Measured on the macro benchmark's files
-  // (docs/performance.md): past these the wall time falls no further, while
-  // each thread adds CPU time; short solutions, with more of them to the
-  // byte, make more work for the index and more traffic between the
-  // threads' caches.
-  static int DefaultThreads(int32_t n) { return n <= 32 ? 3 : 4; }
+  // The most threads a run chooses by itself. Measured on the macro
+  // benchmark's files (docs/performance.md): on one thread a run is within
+  // twice the cost of reading, and a fourth thread saved some 5 % of the
+  // wall time of three for 14 to 17 % more CPU time (n = 99 and 278); a
+  // third saves a fifth to a third of the wall time of two.
+  static constexpr int kDefaultThreads = 3;
 };
 
 // The threads, the caller's included, that a run of task size n takes for a
 // file that announces s solutions and holds at most bytes_left more bytes,
-// with `options` as CheckAnswer takes them: 1, or 2 to DefaultThreads(n)
+// with `options` as CheckAnswer takes them: 1, or 2 to kDefaultThreads
 // (or options.threads) as the rules of RunOptions allow. It asks the system only
 // what the options leave open, and only once the answer could matter.
 int ThreadsForRun(int32_t n, int32_t s, uint64_t bytes_left, const RunOptions& options);

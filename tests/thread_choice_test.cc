@@ -53,14 +53,14 @@ TEST(ThreadsForRunTest, ThreadsForFilesThatAnnounceEnoughDiagonals) {
     int expected;
   };
   // 2^20 diagonals announced: 65536 solutions of task size 17. On its own
-  // a run takes at most three threads up to n = 32 and four above.
+  // a run takes at most three threads, whatever the task size.
   const Case cases[] = {
       {17, 65536, 4, 0, 3},  {17, 65535, 4, 0, 1},      {17, 65536, 1, 0, 1},
       {17, 65536, 2, 0, 2},  {17, 65536, 16, 0, 3},     {32, 33826, 16, 0, 3},
-      {33, 32768, 16, 0, 4}, {33, 32767, 16, 0, 1},     {2, 1048576, 4, 0, 3},
+      {33, 32768, 16, 0, 3}, {33, 32767, 16, 0, 1},     {2, 1048576, 4, 0, 3},
       {2, 1048575, 4, 0, 1}, {1, 1000000, 4, 0, 1},     {0, 1000000, 4, 0, 1},
       {1, 1000000, 4, 4, 1}, {17, -65536, 4, 0, 1},     {17, 3, 4, 2, 2},
-      {17, 3, 4, 5, 5},      {99, 2147483647, 8, 0, 4}, {99, 2147483647, 3, 0, 3},
+      {17, 3, 4, 5, 5},      {99, 2147483647, 8, 0, 3}, {99, 2147483647, 2, 0, 2},
       {17, 65536, 4, 1, 1},  {17, 65536, 16, 8, 8},
   };
   for (const Case& c : cases) {
@@ -72,13 +72,13 @@ TEST(ThreadsForRunTest, ThreadsForFilesThatAnnounceEnoughDiagonals) {
 }
 
 // The least memory left at which a run starts two threads and the most it
-// takes on its own (three for n = 22 and 17, four for n = 99), for the
-// workloads of tests/limits_test.sh (the jury's n = 22 best file, 10^5
-// random n = 99 solutions, 3000 of them behind a count of 100000) and a
-// small file. Every term of the estimate (the index's growth, the least
-// bytes of a solution, the rings, the validators, the stacks) moves one of
-// these; a change to an estimate must change them on purpose, once
-// EstimateTest (below) shows the estimate still covers what the run takes.
+// takes on its own (three), for the workloads of tests/limits_test.sh (the
+// jury's n = 22 best file, 10^5 random n = 99 solutions, 3000 of them
+// behind a count of 100000) and a small file. Every term of the estimate
+// (the index's growth, the least bytes of a solution, the rings, the
+// validators, the stacks) moves one of these; a change to an estimate must
+// change them on purpose, once EstimateTest (below) shows the estimate
+// still covers what the run takes.
 TEST(ThreadsForRunTest, TheLeastMemoryForEachCountOfThreads) {
   struct Case {
     int32_t n;
@@ -89,8 +89,8 @@ TEST(ThreadsForRunTest, TheLeastMemoryForEachCountOfThreads) {
   };
   const Case cases[] = {
       {22, 93169, 10774360, 2, 9720829},   {22, 93169, 10774360, 3, 10393489},
-      {99, 100000, 57578462, 2, 32155192}, {99, 100000, 57578462, 4, 33523572},
-      {99, 100000, 1727451, 2, 4996742},   {99, 100000, 1727451, 4, 6365122},
+      {99, 100000, 57578462, 2, 32155192}, {99, 100000, 57578462, 3, 32839382},
+      {99, 100000, 1727451, 2, 4996742},   {99, 100000, 1727451, 3, 5680932},
       {17, 65536, 800000, 2, 4798723},     {17, 65536, 800000, 3, 5461399},
   };
   for (const Case& c : cases) {
