@@ -225,6 +225,14 @@ uint64_t SolutionIndex::MostBytesFor(uint64_t rows, size_t row_length, size_t co
   return bytes;
 }
 
+bool SolutionIndex::ReachesLargePages(uint64_t rows, size_t row_length, size_t codes) {
+  const size_t record_bytes = row_length * CodeBytes(codes);
+  const uint64_t blocks = rows / RecordsPerBlock(record_bytes) + 1;
+  const uint64_t slots = std::max<uint64_t>(kMinSlots, std::bit_ceil((4 * (rows + 1) + 2) / 3));
+  return (record_bytes != 0 && blocks > kBlocksBeforeSlabs) ||
+         slots * sizeof(uint64_t) >= kLargeTableFrom;
+}
+
 size_t SolutionIndex::MemoryBytes() const {
   size_t bytes = blocks_.capacity() * sizeof(blocks_[0]) + memory_.capacity() * sizeof(memory_[0]) +
                  slot_memory_.bytes();

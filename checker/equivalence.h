@@ -204,6 +204,9 @@ class SolutionIndex {
   // included.
   static uint64_t MostBytesFor(uint64_t rows, size_t row_length, size_t codes = kMostCodes,
                                TableMemory::Pages pages = TableMemory::Pages::kSmall);
+  // Whether an index made with large pages takes any while it grows to
+  // `rows` rows.
+  static bool ReachesLargePages(uint64_t rows, size_t row_length, size_t codes = kMostCodes);
 
   static constexpr size_t kMostCodes = size_t{1} << 16;
 

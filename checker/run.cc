@@ -52,11 +52,36 @@ uint64_t LeastBytesPerSolution(int32_t n) {
   return 4 * static_cast<uint64_t>(std::max(n - 1, 1));
 }
 
-uint64_t MostIndexBytes(int32_t n, int32_t s, uint64_t bytes_left, size_t shards) {
+namespace {
+
+// The most rows the index can hold at the end of the file.
+uint64_t MostRows(int32_t n, int32_t s, uint64_t bytes_left) {
   const uint64_t held = bytes_left / LeastBytesPerSolution(n) + 1;
-  const uint64_t rows = std::min(static_cast<uint64_t>(std::max(s, 0)), held);
-  const uint64_t index = BatchIndexer::MostBytesFor(rows, n, shards);
+  return std::min(static_cast<uint64_t>(std::max(s, 0)), held);
+}
+
+}  // namespace
+
+uint64_t MostIndexBytes(int32_t n, int32_t s, uint64_t bytes_left, size_t shards,
+                        TableMemory::Pages pages) {
+  const uint64_t index = BatchIndexer::MostBytesFor(MostRows(n, s, bytes_left), n, shards, pages);
   return index + index / 8 + (uint64_t{2} << 20);
+}
+
+TableMemory::Pages PagesForRun(int32_t n, int32_t s, uint64_t bytes_left,
+                               const RunOptions& options) {
+  // Below n = 2 every solution has the same shapes: the index holds one.
+  const uint64_t rows = n < 2 ? 1 : MostRows(n, s, bytes_left);
+  if (!SolutionIndex::ReachesLargePages(rows, static_cast<size_t>(std::max(n, 0)),
+                                        ShapeCodes::CountFor(n))) {
+    return TableMemory::Pages::kSmall;
+  }
+  const size_t left =
+      options.memory_left > 0 ? options.memory_left : MemoryLeft(options.system_root);
+  if (left == SIZE_MAX || MostIndexBytes(n, s, bytes_left, 1, TableMemory::Pages::kLarge) <= left) {
+    return TableMemory::Pages::kLarge;
+  }
+  return TableMemory::Pages::kSmall;
 }
 
 int ThreadsForRun(int32_t n, int32_t s, uint64_t bytes_left, const RunOptions& options) {
@@ -89,15 +114,18 @@ Verdict Check(int32_t n, ByteSource& input, const RunOptions& options) {
   reader.ReadInt(s);
   if (reader.read_error()) return ReadError();
 
-  int threads = 1;
-  if (!input.may_wait()) {
-    const uint64_t bytes_left =
-        std::min(input.BytesLeft(), UINT64_MAX / 2) + reader.unparsed_text().size();
-    threads = ThreadsForRun(n, s, bytes_left, options);
-  }
+  // A source that may wait is read on this thread alone, however long.
+  const uint64_t bytes_left = input.may_wait() ? UINT64_MAX / 2
+                                               : std::min(input.BytesLeft(), UINT64_MAX / 2) +
+                                                     reader.unparsed_text().size();
+  const int threads = input.may_wait() ? 1 : ThreadsForRun(n, s, bytes_left, options);
   const size_t capacity = BatchCapacity(n, options.batch_diagonals);
 
-  OneThreadStages stages(n, s, reader, capacity, IndexShardsFor(threads), false);
+  // A split index keeps small pages (its shards fill at once, on their
+  // threads); a single one asks.
+  OneThreadStages stages(
+      n, s, reader, capacity, IndexShardsFor(threads), false,
+      threads >= 2 ? TableMemory::Pages::kSmall : PagesForRun(n, s, bytes_left, options));
 
   // The first batch on this thread alone: a file that fits in it pays for
   // no other thread.
@@ -142,7 +170,11 @@ ListenedRun CheckAnswerListening(int32_t n, ByteSource& input, RunListener& list
   }
   // One shard that keeps its solutions' numbers: the run goes on past
   // solutions that the index does not take.
-  OneThreadStages stages(n, s, reader, BatchCapacity(n, RunOptions{}.batch_diagonals), 1, true);
+  const uint64_t bytes_left = input.may_wait() ? UINT64_MAX / 2
+                                               : std::min(input.BytesLeft(), UINT64_MAX / 2) +
+                                                     reader.unparsed_text().size();
+  OneThreadStages stages(n, s, reader, BatchCapacity(n, RunOptions{}.batch_diagonals), 1, true,
+                         PagesForRun(n, s, bytes_left, RunOptions{}));
   BatchIndexer::Judged judged;
   do {
     judged = stages.Next(&listener);

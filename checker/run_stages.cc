@@ -302,11 +302,10 @@ BatchIndexer::Judged BatchIndexer::JudgeFrom(const SolutionBatch& batch, size_t 
 }
 
 OneThreadStages::OneThreadStages(int32_t n, int32_t s, Reader& reader, size_t capacity,
-                                 size_t shards, bool numbered)
+                                 size_t shards, bool numbered, TableMemory::Pages pages)
     : parser(n, s, reader),
       codes(n, RandomHashKey()),
-      indexer(n, s, shards, numbered,
-              shards == 1 ? TableMemory::Pages::kLarge : TableMemory::Pages::kSmall),
+      indexer(n, s, shards, numbered, pages),
       batch(n, capacity),
       validator(n, codes) {}
 

@@ -305,11 +305,10 @@ class BatchIndexer {
 // run on one thread, the first batch of a spread run, and the rest of a
 // spread run whose threads cannot be set up.
 struct OneThreadStages {
-  // `reader` has read the count s and nothing after it. `shards` and
-  // `numbered` as BatchIndexer takes them; a single shard, which only this
-  // thread fills, takes large pages.
+  // `reader` has read the count s and nothing after it. `shards`,
+  // `numbered` and `pages` as BatchIndexer takes them.
   OneThreadStages(int32_t n, int32_t s, Reader& reader, size_t capacity, size_t shards,
-                  bool numbered);
+                  bool numbered, TableMemory::Pages pages = TableMemory::Pages::kSmall);
 
   // Parses, validates, indexes and judges the next batch, going on past
   // its problems with a listener. Judged::resume is always 0.

@@ -71,6 +71,41 @@ TEST(ThreadsForRunTest, ThreadsForFilesThatAnnounceEnoughDiagonals) {
   }
 }
 
+// Large pages for a one-thread run's index only where they can matter and
+// fit: never for a file too small to reach them (without asking the
+// system: a limit of one byte is not looked at), always with no limit, and
+// under a limit from exactly the most the index could take with them.
+TEST(PagesForRunTest, LargePagesWhereTheIndexReachesThemAndTheyFit) {
+  using Pages = TableMemory::Pages;
+  struct Case {
+    int32_t n;
+    int32_t s;
+    uint64_t bytes;
+  };
+  for (const Case& c : {Case{22, 93169, 10774360}, Case{99, 100000, 57578462},
+                        Case{278, 20000, 40000000}, Case{99, 2147483647, 1727451}}) {
+    SCOPED_TRACE(::testing::Message() << "n " << c.n << ", s " << c.s);
+    RunOptions options = Unlimited(1);
+    EXPECT_EQ(PagesForRun(c.n, c.s, c.bytes, options), Pages::kLarge);
+    const uint64_t most = MostIndexBytes(c.n, c.s, c.bytes, 1, Pages::kLarge);
+    EXPECT_GT(most, MostIndexBytes(c.n, c.s, c.bytes, 1, Pages::kSmall));
+    options.memory_left = static_cast<size_t>(most);
+    EXPECT_EQ(PagesForRun(c.n, c.s, c.bytes, options), Pages::kLarge);
+    options.memory_left = static_cast<size_t>(most - 1);
+    EXPECT_EQ(PagesForRun(c.n, c.s, c.bytes, options), Pages::kSmall);
+  }
+  // 2000 solutions of n = 22 fill fewer than the index's first blocks, and
+  // a count of 10^6 behind 3000 bytes holds few solutions.
+  for (const Case& c :
+       {Case{22, 2000, 250000}, Case{99, 1000000, 3000}, Case{0, 1000000, 1 << 30}}) {
+    SCOPED_TRACE(::testing::Message() << "n " << c.n << ", s " << c.s);
+    RunOptions options = Unlimited(1);
+    EXPECT_EQ(PagesForRun(c.n, c.s, c.bytes, options), Pages::kSmall);
+    options.memory_left = 1;
+    EXPECT_EQ(PagesForRun(c.n, c.s, c.bytes, options), Pages::kSmall);
+  }
+}
+
 // The least memory left at which a run starts two threads and the most it
 // takes on its own (three), for the workloads of tests/limits_test.sh (the
 // jury's n = 22 best file, 10^5 random n = 99 solutions, 3000 of them
