@@ -171,10 +171,14 @@ void SolutionIndex::Grow() {
 }
 
 void SolutionIndex::AddBlock() {
-  // Room first, so that nothing changes when memory runs out. Records are
+  // Room first, so that nothing changes when memory runs out, growing as a
+  // vector grows (reserve alone would take one more at a time). Records are
   // left uninitialised: every record is written before it is read.
-  blocks_.reserve(blocks_.size() + 1);
-  memory_.reserve(memory_.size() + 1);
+  auto make_room = [](auto& vector) {
+    if (vector.size() == vector.capacity()) vector.reserve(std::max<size_t>(8, 2 * vector.size()));
+  };
+  make_room(blocks_);
+  make_room(memory_);
   if (pages_ == TableMemory::Pages::kLarge && block_bytes_ != 0 &&
       blocks_.size() >= kBlocksBeforeSlabs) {
     if (slab_left_ < block_bytes_) {
