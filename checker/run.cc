@@ -54,6 +54,14 @@ uint64_t LeastBytesPerSolution(int32_t n) {
 
 namespace {
 
+// The bytes of the file that a run has yet to check: what the source holds
+// and what the reader has taken but not parsed. Half the range for a source
+// that may wait (a pipe, a terminal), whose end nobody knows.
+uint64_t BytesLeft(const ByteSource& input, const Reader& reader) {
+  if (input.may_wait()) return UINT64_MAX / 2;
+  return std::min(input.BytesLeft(), UINT64_MAX / 2) + reader.unparsed_text().size();
+}
+
 // The most rows the index can hold at the end of the file.
 uint64_t MostRows(int32_t n, int32_t s, uint64_t bytes_left) {
   const uint64_t held = bytes_left / LeastBytesPerSolution(n) + 1;
@@ -115,9 +123,7 @@ Verdict Check(int32_t n, ByteSource& input, const RunOptions& options) {
   if (reader.read_error()) return ReadError();
 
   // A source that may wait is read on this thread alone, however long.
-  const uint64_t bytes_left = input.may_wait() ? UINT64_MAX / 2
-                                               : std::min(input.BytesLeft(), UINT64_MAX / 2) +
-                                                     reader.unparsed_text().size();
+  const uint64_t bytes_left = BytesLeft(input, reader);
   const int threads = input.may_wait() ? 1 : ThreadsForRun(n, s, bytes_left, options);
   const size_t capacity = BatchCapacity(n, options.batch_diagonals);
 
@@ -170,11 +176,8 @@ ListenedRun CheckAnswerListening(int32_t n, ByteSource& input, RunListener& list
   }
   // One shard that keeps its solutions' numbers: the run goes on past
   // solutions that the index does not take.
-  const uint64_t bytes_left = input.may_wait() ? UINT64_MAX / 2
-                                               : std::min(input.BytesLeft(), UINT64_MAX / 2) +
-                                                     reader.unparsed_text().size();
   OneThreadStages stages(n, s, reader, BatchCapacity(n, RunOptions{}.batch_diagonals), 1, true,
-                         PagesForRun(n, s, bytes_left, RunOptions{}));
+                         PagesForRun(n, s, BytesLeft(input, reader), RunOptions{}));
   BatchIndexer::Judged judged;
   do {
     judged = stages.Next(&listener);
