@@ -13,41 +13,6 @@
 
 namespace checker {
 
-namespace {
-
-// The plan for `threads` threads.
-ParallelPlan PlanFor(int threads, const RunOptions& options, size_t capacity) {
-  ParallelPlan plan;
-  plan.threads = threads;
-  plan.batches =
-      options.batches_in_flight > 0 ? options.batches_in_flight : static_cast<size_t>(threads) + 2;
-  plan.batch_capacity = capacity;
-  plan.chunks = static_cast<size_t>(threads) + 2;
-  plan.block_size = options.block_size;
-  plan.starter = options.thread_starter;
-  return plan;
-}
-
-// How many of `threads` threads fit in the memory left. Under a limit,
-// threads only where they cannot change the verdict: their rings, their
-// stacks and the split index must fit beside the most the rest of the file
-// could need, which is more than it could need on one thread. Otherwise a
-// file that fits on one thread could run out of memory on several.
-int FitThreads(int threads, int32_t n, int32_t s, uint64_t bytes_left, const RunOptions& options) {
-  const size_t left =
-      options.memory_left > 0 ? options.memory_left : MemoryLeft(options.system_root);
-  if (left == SIZE_MAX) return threads;
-  const size_t capacity = BatchCapacity(n, options.batch_diagonals);
-  while (threads >= 2 && MostIndexBytes(n, s, bytes_left, IndexShardsFor(threads)) +
-                                 ParallelRunBytes(n, PlanFor(threads, options, capacity)) >
-                             left) {
-    --threads;
-  }
-  return threads;
-}
-
-}  // namespace
-
 uint64_t LeastBytesPerSolution(int32_t n) {
   return 4 * static_cast<uint64_t>(std::max(n - 1, 1));
 }
@@ -68,6 +33,58 @@ uint64_t MostRows(int32_t n, int32_t s, uint64_t bytes_left) {
   return std::min(static_cast<uint64_t>(std::max(s, 0)), held);
 }
 
+// Whether one index could take large pages for the rest of the file.
+bool ReachesLargePages(int32_t n, int32_t s, uint64_t bytes_left) {
+  // Below n = 2 every solution has the same shapes: the index holds one.
+  const uint64_t rows = n < 2 ? 1 : MostRows(n, s, bytes_left);
+  return SolutionIndex::ReachesLargePages(rows, static_cast<size_t>(std::max(n, 0)),
+                                          ShapeCodes::CountFor(n));
+}
+
+// The plan for `threads` threads.
+ParallelPlan PlanFor(int threads, const RunOptions& options, size_t capacity) {
+  ParallelPlan plan;
+  plan.threads = threads;
+  plan.batches =
+      options.batches_in_flight > 0 ? options.batches_in_flight : static_cast<size_t>(threads) + 2;
+  plan.batch_capacity = capacity;
+  plan.chunks = static_cast<size_t>(threads) + 2;
+  plan.block_size = options.block_size;
+  plan.starter = options.thread_starter;
+  return plan;
+}
+
+// How many of `threads` threads fit in the memory left. Under a limit,
+// threads only where they cannot change the verdict: their rings, their
+// stacks and the index must fit beside the most the rest of the file could
+// need, which is more than it could need on one thread. Otherwise a file
+// that fits on one thread could run out of memory on several. The index is
+// counted with small pages here; it takes large ones only where they fit
+// beside the threads too (PagesFor).
+int FitThreads(int threads, int32_t n, int32_t s, uint64_t bytes_left, const RunOptions& options) {
+  const size_t left =
+      options.memory_left > 0 ? options.memory_left : MemoryLeft(options.system_root);
+  if (left == SIZE_MAX) return threads;
+  const size_t capacity = BatchCapacity(n, options.batch_diagonals);
+  while (threads >= 2 && MostIndexBytes(n, s, bytes_left, IndexShardsFor(threads)) +
+                                 ParallelRunBytes(n, PlanFor(threads, options, capacity)) >
+                             left) {
+    --threads;
+  }
+  return threads;
+}
+
+// The pages of the index of a run on `threads` threads: a split index keeps
+// small ones (its shards fill at once, on their threads); one index asks,
+// beside the rings and stacks of the threads, if any.
+TableMemory::Pages PagesFor(int threads, int32_t n, int32_t s, uint64_t bytes_left,
+                            const RunOptions& options, size_t capacity) {
+  if (IndexShardsFor(threads) != 1) return TableMemory::Pages::kSmall;
+  const uint64_t beside =
+      threads >= 2 ? ParallelRunBytes(n, PlanFor(threads, options, capacity)) : 0;
+  return PagesForRun(n, s, bytes_left, options, beside);
+}
+
 }  // namespace
 
 uint64_t MostIndexBytes(int32_t n, int32_t s, uint64_t bytes_left, size_t shards,
@@ -76,17 +93,13 @@ uint64_t MostIndexBytes(int32_t n, int32_t s, uint64_t bytes_left, size_t shards
   return index + index / 8 + (uint64_t{2} << 20);
 }
 
-TableMemory::Pages PagesForRun(int32_t n, int32_t s, uint64_t bytes_left,
-                               const RunOptions& options) {
-  // Below n = 2 every solution has the same shapes: the index holds one.
-  const uint64_t rows = n < 2 ? 1 : MostRows(n, s, bytes_left);
-  if (!SolutionIndex::ReachesLargePages(rows, static_cast<size_t>(std::max(n, 0)),
-                                        ShapeCodes::CountFor(n))) {
-    return TableMemory::Pages::kSmall;
-  }
+TableMemory::Pages PagesForRun(int32_t n, int32_t s, uint64_t bytes_left, const RunOptions& options,
+                               uint64_t beside) {
+  if (!ReachesLargePages(n, s, bytes_left)) return TableMemory::Pages::kSmall;
   const size_t left =
       options.memory_left > 0 ? options.memory_left : MemoryLeft(options.system_root);
-  if (left == SIZE_MAX || MostIndexBytes(n, s, bytes_left, 1, TableMemory::Pages::kLarge) <= left) {
+  if (left == SIZE_MAX ||
+      MostIndexBytes(n, s, bytes_left, 1, TableMemory::Pages::kLarge) + beside <= left) {
     return TableMemory::Pages::kLarge;
   }
   return TableMemory::Pages::kSmall;
@@ -127,11 +140,8 @@ Verdict Check(int32_t n, ByteSource& input, const RunOptions& options) {
   const int threads = input.may_wait() ? 1 : ThreadsForRun(n, s, bytes_left, options);
   const size_t capacity = BatchCapacity(n, options.batch_diagonals);
 
-  // A split index keeps small pages (its shards fill at once, on their
-  // threads); a single one asks.
-  OneThreadStages stages(
-      n, s, reader, capacity, IndexShardsFor(threads), false,
-      threads >= 2 ? TableMemory::Pages::kSmall : PagesForRun(n, s, bytes_left, options));
+  OneThreadStages stages(n, s, reader, capacity, IndexShardsFor(threads), false,
+                         PagesFor(threads, n, s, bytes_left, options, capacity));
 
   // The first batch on this thread alone: a file that fits in it pays for
   // no other thread.

@@ -12,7 +12,7 @@ size_t BatchCapacity(int32_t n, size_t diagonals) {
 }
 
 size_t IndexShardsFor(int threads) {
-  return threads >= 2 ? std::min(static_cast<size_t>(threads), kMaxIndexShards) : 1;
+  return threads > kOneIndexUpTo ? std::min(static_cast<size_t>(threads), kMaxIndexShards) : 1;
 }
 
 SolutionBatch::SolutionBatch(int32_t n, size_t capacity)

@@ -69,8 +69,16 @@ size_t BatchCapacity(int32_t n, size_t diagonals);
 // The most shards the index of a run is split into.
 inline constexpr size_t kMaxIndexShards = 8;
 
-// The shards of the index for a run on `threads` threads: one per thread, up
-// to kMaxIndexShards, and one on the caller's thread alone.
+// The most threads of a run whose index is one shard, taken by one thread at
+// a time. A split index costs more CPU time (each shard grows its own table
+// and blocks, on small pages) and pays it back only where one index would
+// hold up the other threads: measured on the macro benchmark's files, one
+// index was faster on 2, 3 and 4 threads, and a split one on 6 threads for
+// n = 22 only (docs/performance.md).
+inline constexpr int kOneIndexUpTo = 4;
+
+// The shards of the index for a run on `threads` threads: one up to
+// kOneIndexUpTo threads, then one per thread, up to kMaxIndexShards.
 size_t IndexShardsFor(int threads);
 
 // Consecutive solutions of a file, with what the stages found out about them.

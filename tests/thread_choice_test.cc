@@ -93,6 +93,10 @@ TEST(PagesForRunTest, LargePagesWhereTheIndexReachesThemAndTheyFit) {
     EXPECT_EQ(PagesForRun(c.n, c.s, c.bytes, options), Pages::kLarge);
     options.memory_left = static_cast<size_t>(most - 1);
     EXPECT_EQ(PagesForRun(c.n, c.s, c.bytes, options), Pages::kSmall);
+    // The threads' rings and stacks must fit beside them too.
+    options.memory_left = static_cast<size_t>(most + 1000);
+    EXPECT_EQ(PagesForRun(c.n, c.s, c.bytes, options, 1000), Pages::kLarge);
+    EXPECT_EQ(PagesForRun(c.n, c.s, c.bytes, options, 1001), Pages::kSmall);
   }
   // 2000 solutions of n = 22 fill fewer than the index's first blocks, and
   // a count of 10^6 behind 3000 bytes holds few solutions.
@@ -123,10 +127,10 @@ TEST(ThreadsForRunTest, TheLeastMemoryForEachCountOfThreads) {
     size_t least;
   };
   const Case cases[] = {
-      {22, 93169, 10774360, 2, 9720829},   {22, 93169, 10774360, 3, 10393489},
-      {99, 100000, 57578462, 2, 32155192}, {99, 100000, 57578462, 3, 32839382},
-      {99, 100000, 1727451, 2, 4996742},   {99, 100000, 1727451, 3, 5680932},
-      {17, 65536, 800000, 2, 4798723},     {17, 65536, 800000, 3, 5461399},
+      {22, 93169, 10774360, 2, 8412000},   {22, 93169, 10774360, 3, 9033612},
+      {99, 100000, 57578462, 2, 30747808}, {99, 100000, 57578462, 3, 31374614},
+      {99, 100000, 1727451, 2, 4879864},   {99, 100000, 1727451, 3, 5506670},
+      {17, 65536, 800000, 2, 4590432},     {17, 65536, 800000, 3, 5213580},
   };
   for (const Case& c : cases) {
     RunOptions options = Unlimited(8);
@@ -171,8 +175,9 @@ TEST(ThreadsForRunTest, NoThreadUnderALimitOnCpuTime) {
   EXPECT_EQ(asked, 1);
 }
 
-TEST(IndexShardsForTest, OneShardPerThreadUpToTheMost) {
-  const std::pair<int, size_t> cases[] = {{1, 1}, {2, 2}, {3, 3}, {8, 8}, {9, kMaxIndexShards}};
+TEST(IndexShardsForTest, OneShardOnFewThreadsThenOnePerThreadUpToTheMost) {
+  const std::pair<int, size_t> cases[] = {{1, 1}, {2, 1}, {kOneIndexUpTo, 1},
+                                          {5, 5}, {8, 8}, {9, kMaxIndexShards}};
   for (const auto& [threads, shards] : cases) {
     EXPECT_EQ(IndexShardsFor(threads), shards) << threads << " threads";
   }
