@@ -343,6 +343,43 @@ TEST(TriangulationCheckTest, SuccessiveSolutionsThroughOneCheck) {
   }
 }
 
+// Ends that break the first test, at every place of a solution and on both
+// paths: the fast path has built part of its tables when it meets one. Each
+// is followed, through the same check, by a valid solution that shares no
+// diagonal with it, which what the failure left in the tables would make
+// fail.
+TEST(TriangulationCheckTest, EveryBadEndAtEveryPlace) {
+  for (int32_t n : {5, 6, 9, 22, 66}) {
+    Triangulation fan;
+    Triangulation other;  // the fan of vertex 2
+    for (int32_t v = 3; v <= n + 1; ++v) fan.push_back({1, v});
+    for (int32_t v = 4; v <= n + 2; ++v) other.push_back({2, v});
+    const int32_t last = n + 2;
+    const diag bad[] = {
+        {0, 3},         {-1, 3},
+        {INT32_MIN, 3}, {1, last + 1},
+        {2, INT32_MAX}, {INT32_MIN, INT32_MAX},
+        {2, 3},         {3, 3},
+        {last, 1},      {INT32_MAX, INT32_MIN + 2},
+        {5, 4},         {last + 2, last},
+    };
+    for (int32_t word_set_limit : {64, 0}) {
+      TriangulationCheck check(n, word_set_limit);
+      for (size_t place = 0; place < fan.size(); ++place) {
+        for (const diag& e : bad) {
+          Triangulation d = fan;
+          d[place] = e;
+          const std::string where = "n = " + std::to_string(n) + ", limit " +
+                                    std::to_string(word_set_limit) + ", " + Describe(d);
+          ExpectEncodesAsChecked(check, n, d, where);
+          ExpectEncodesAsChecked(check, n, other, "after " + where);
+          EXPECT_EQ(Text(check.Check(1, other)), "pass") << "after " << where;
+        }
+      }
+    }
+  }
+}
+
 // On polygons too large for the plain model, the fast path against Check
 // alone, on both sides of the size where the codes stop coming from a table.
 TEST(TriangulationCheckTest, TheFastPathAgreesWithCheckOnLargePolygons) {
