@@ -13,33 +13,7 @@
 
 namespace checker {
 
-uint64_t LeastBytesPerSolution(int32_t n) {
-  return 4 * static_cast<uint64_t>(std::max(n - 1, 1));
-}
-
 namespace {
-
-// The bytes of the file that a run has yet to check: what the source holds
-// and what the reader has taken but not parsed. Half the range for a source
-// that may wait (a pipe, a terminal), whose end nobody knows.
-uint64_t BytesLeft(const ByteSource& input, const Reader& reader) {
-  if (input.may_wait()) return UINT64_MAX / 2;
-  return std::min(input.BytesLeft(), UINT64_MAX / 2) + reader.unparsed_text().size();
-}
-
-// The most rows the index can hold at the end of the file.
-uint64_t MostRows(int32_t n, int32_t s, uint64_t bytes_left) {
-  const uint64_t held = bytes_left / LeastBytesPerSolution(n) + 1;
-  return std::min(static_cast<uint64_t>(std::max(s, 0)), held);
-}
-
-// Whether one index could take large pages for the rest of the file.
-bool ReachesLargePages(int32_t n, int32_t s, uint64_t bytes_left) {
-  // Below n = 2 every solution has the same shapes: the index holds one.
-  const uint64_t rows = n < 2 ? 1 : MostRows(n, s, bytes_left);
-  return SolutionIndex::ReachesLargePages(rows, static_cast<size_t>(std::max(n, 0)),
-                                          ShapeCodes::CountFor(n));
-}
 
 // The plan for `threads` threads.
 ParallelPlan PlanFor(int threads, const RunOptions& options, size_t capacity) {
@@ -87,6 +61,28 @@ TableMemory::Pages PagesFor(int threads, int32_t n, int32_t s, uint64_t bytes_le
 
 }  // namespace
 
+uint64_t LeastBytesPerSolution(int32_t n) {
+  return 4 * static_cast<uint64_t>(std::max(n - 1, 1));
+}
+
+namespace {
+
+// The bytes of the file that a run has yet to check: what the source holds
+// and what the reader has taken but not parsed. Half the range for a source
+// that may wait (a pipe, a terminal), whose end nobody knows.
+uint64_t BytesLeft(const ByteSource& input, const Reader& reader) {
+  if (input.may_wait()) return UINT64_MAX / 2;
+  return std::min(input.BytesLeft(), UINT64_MAX / 2) + reader.unparsed_text().size();
+}
+
+// The most rows the index can hold at the end of the file.
+uint64_t MostRows(int32_t n, int32_t s, uint64_t bytes_left) {
+  const uint64_t held = bytes_left / LeastBytesPerSolution(n) + 1;
+  return std::min(static_cast<uint64_t>(std::max(s, 0)), held);
+}
+
+}  // namespace
+
 uint64_t MostIndexBytes(int32_t n, int32_t s, uint64_t bytes_left, size_t shards,
                         TableMemory::Pages pages) {
   const uint64_t index = BatchIndexer::MostBytesFor(MostRows(n, s, bytes_left), n, shards, pages);
@@ -95,7 +91,12 @@ uint64_t MostIndexBytes(int32_t n, int32_t s, uint64_t bytes_left, size_t shards
 
 TableMemory::Pages PagesForRun(int32_t n, int32_t s, uint64_t bytes_left, const RunOptions& options,
                                uint64_t beside) {
-  if (!ReachesLargePages(n, s, bytes_left)) return TableMemory::Pages::kSmall;
+  // Below n = 2 every solution has the same shapes: the index holds one.
+  const uint64_t rows = n < 2 ? 1 : MostRows(n, s, bytes_left);
+  if (!SolutionIndex::ReachesLargePages(rows, static_cast<size_t>(std::max(n, 0)),
+                                        ShapeCodes::CountFor(n))) {
+    return TableMemory::Pages::kSmall;
+  }
   const size_t left =
       options.memory_left > 0 ? options.memory_left : MemoryLeft(options.system_root);
   if (left == SIZE_MAX ||
