@@ -1,7 +1,6 @@
 #include "checker/parallel_run.h"
 
 #include <algorithm>
-#include <array>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -20,8 +19,8 @@ namespace {
 // A chunk or a batch passes through its states in this order, and back to
 // kFree once the next stage is done with it. The working states belong to
 // one thread at a time: the front thread cuts chunks and fills batches,
-// whoever took it tokenizes or validates, a shard of the index at a time
-// indexes, the caller judges; the others wait for a thread to take them.
+// whoever took it tokenizes or validates, one thread at a time indexes,
+// the caller judges; the others wait for a thread to take them.
 enum class ChunkState { kFree, kCut, kTokenizing, kTokenized };
 enum class BatchState { kFree, kFilling, kParsed, kValidating, kValidated, kIndexed };
 
@@ -38,14 +37,13 @@ struct BatchSlot {
   BatchState state = BatchState::kFree;
   int64_t sequence = -1;  // the batch's place in file order, 0 for the first
   // Its validation ran out of memory while other threads held theirs; the
-  // caller takes it up again once it is alone. The shards take the batch
-  // meanwhile as they take any other: memory runs out only at a solution
+  // caller takes it up again once it is alone. The index takes the batch
+  // meanwhile as it takes any other: memory runs out only at a solution
   // that fails validation (BatchValidator::Validate), where validation taken
   // up again stops once more, so no solution of the batch joins the index
   // later than the next batch's.
   bool retry_validation = false;
-  size_t shards_done = 0;     // shards of the index done with it (kValidated)
-  bool index_failed = false;  // a shard ran out of memory on it
+  bool index_failed = false;  // the index ran out of memory on it
 };
 
 class Pipeline {
@@ -83,16 +81,16 @@ class Pipeline {
   std::optional<Verdict> Emit() REQUIRES(mutex_, front_);
 
   // Does the most urgent task there is, with the lock released meanwhile:
-  // the earliest batch a shard of the index can take, else the earliest
+  // the batch the index takes next, when it is ready, else the earliest
   // batch to validate, else the earliest chunk to tokenize. Returns false
   // when there is no task.
   bool DoAnyTask(BatchValidator& validator) REQUIRES(mutex_);
   void TokenizeSlot(ChunkSlot& slot) REQUIRES(mutex_);
   void ValidateSlot(BatchSlot& slot, BatchValidator& validator) REQUIRES(mutex_);
-  // The batch that `shard` takes next, when it is ready for it and no other
-  // thread works on the shard; else null.
-  BatchSlot* ReadyForShard(size_t shard) REQUIRES(mutex_);
-  void IndexShard(BatchSlot& slot, size_t shard) REQUIRES(mutex_);
+  // The batch that the index takes next, when it is ready for it and no
+  // other thread works on the index; else null.
+  BatchSlot* ReadyForIndex() REQUIRES(mutex_);
+  void IndexSlot(BatchSlot& slot) REQUIRES(mutex_);
   // Wakes a thread for a new task: a waiting helper, else the caller.
   void Offer() REQUIRES(mutex_) { (idle_helpers_ > 0 ? helper_turn_ : caller_turn_).notify_one(); }
   // Waits on `turn`; alone, returns at once (see alone_).
@@ -103,8 +101,8 @@ class Pipeline {
   std::optional<Verdict> JudgeInOrder() REQUIRES(mutex_, caller_);
   // Judges the batch in `slot`, indexed or with its indexing to take up.
   // Memory that ran out on it makes the caller go alone and take the work up
-  // again; alone, the index's shards are the caller's to fill in, and memory
-  // running out is the verdict.
+  // again; alone, the index is the caller's to fill in, and memory running
+  // out is the verdict.
   std::optional<Verdict> Finish(BatchSlot& slot) REQUIRES(mutex_, caller_);
   // Stops and joins the other threads and frees what only they needed.
   void GoAlone() REQUIRES(mutex_, caller_);
@@ -138,17 +136,17 @@ class Pipeline {
   // past its first block (a number longer than a block); any thread that
   // validates, validation's failure path (TriangulationCheck's table for the
   // exact reason, once per validator); any thread that indexes, the growth
-  // of the index shard it works on (SolutionIndex's blocks and table, and
-  // the shard's numbers), which is most of the memory a passing run takes.
+  // of the index (SolutionIndex's blocks and table), which is most of the
+  // memory a passing run takes.
   // Everything else is the caller's, made before the threads start or after
   // they are joined. Memory that runs out on a thread is handled where it
-  // ran out (a shard stuck, a batch's validation to retry) and the caller
+  // ran out (the index stuck, a batch's validation to retry) and the caller
   // takes the work up alone.
   ThreadRole front_;
   ThreadRole caller_;
 
   BatchParser& parser_ GUARDED_BY(front_);
-  BatchIndexer& indexer_;  // each shard to one thread at a time (shard_busy_)
+  BatchIndexer& indexer_;  // to one thread at a time (index_busy_)
   const ParallelPlan plan_;
   std::vector<std::unique_ptr<ChunkSlot>> chunks_ GUARDED_BY(mutex_);
   std::vector<std::unique_ptr<BatchSlot>> batches_ GUARDED_BY(mutex_);
@@ -172,19 +170,19 @@ class Pipeline {
   std::condition_variable caller_turn_;  // a batch indexed, a task, the front's end
   std::condition_variable helper_turn_;  // a task for a helper
   int idle_helpers_ GUARDED_BY(mutex_) = 0;
-  // Per shard of the index: the batch it takes next, whether a thread works
-  // on it, and whether memory ran out in it (it then waits for the caller).
-  std::array<int64_t, kMaxIndexShards> shard_next_ GUARDED_BY(mutex_){};
-  std::array<bool, kMaxIndexShards> shard_busy_ GUARDED_BY(mutex_){};
-  std::array<bool, kMaxIndexShards> shard_stuck_ GUARDED_BY(mutex_){};
+  // The index: the batch it takes next, whether a thread works on it, and
+  // whether memory ran out in it (it then waits for the caller).
+  int64_t index_next_ GUARDED_BY(mutex_) = 0;
+  bool index_busy_ GUARDED_BY(mutex_) = false;
+  bool index_stuck_ GUARDED_BY(mutex_) = false;
   bool started_ GUARDED_BY(mutex_) = false;  // every thread that will run has started
   bool stop_ GUARDED_BY(mutex_) = false;     // the threads are to stop after the task at hand
   // The caller has joined every other thread and goes on alone: "alone" here
-  // means the run has one thread left, not the single shard of a run on one
-  // thread (BatchIndexer). Alone, nothing waits: every wait would be for a
-  // thread that is gone, and the caller, playing the front too, makes every
-  // chunk and batch ready itself before it needs it. So Wait() returns at
-  // once, and the loops around it go on with the work at hand.
+  // means the run has one thread left. Alone, nothing waits: every wait
+  // would be for a thread that is gone, and the caller, playing the front
+  // too, makes every chunk and batch ready itself before it needs it. So
+  // Wait() returns at once, and the loops around it go on with the work at
+  // hand.
   bool alone_ GUARDED_BY(mutex_) = false;
   int64_t published_ GUARDED_BY(mutex_) = 0;  // batches handed on by the front
   int64_t judged_ GUARDED_BY(caller_) = 0;    // batches the caller has judged
@@ -238,66 +236,50 @@ void Pipeline::ValidateSlot(BatchSlot& slot, BatchValidator& validator) {
   }
   slot.retry_validation = slot.batch.error != nullptr && !alone_;
   slot.state = BatchState::kValidated;
-  slot.shards_done = 0;
   slot.index_failed = false;
-  if (!alone_) {
-    for (size_t shard = 0; shard < indexer_.shards(); ++shard) {
-      if (ReadyForShard(shard) == &slot) Offer();
-    }
-  }
+  if (!alone_ && ReadyForIndex() == &slot) Offer();
   // The caller waits for batches indexed; a wake-up at every validation
   // would cost it more than it brings.
 }
 
-BatchSlot* Pipeline::ReadyForShard(size_t shard) {
-  if (shard_busy_[shard] || shard_stuck_[shard]) return nullptr;
-  const int64_t sequence = shard_next_[shard];
+BatchSlot* Pipeline::ReadyForIndex() {
+  if (index_busy_ || index_stuck_) return nullptr;
+  const int64_t sequence = index_next_;
   BatchSlot& slot = SlotOf(sequence);
   const bool ready = slot.sequence == sequence && slot.state == BatchState::kValidated;
   return ready ? &slot : nullptr;
 }
 
-void Pipeline::IndexShard(BatchSlot& slot, size_t shard) {
-  shard_busy_[shard] = true;
+void Pipeline::IndexSlot(BatchSlot& slot) {
+  index_busy_ = true;
   bool indexed = true;
   {
     MutexUnlock unlocked(mutex_);
     try {
-      indexer_.IndexShard(slot.batch, shard);
+      indexer_.Index(slot.batch);
     } catch (const std::bad_alloc&) {
       indexed = false;  // the caller takes it up, alone
     }
   }
-  shard_busy_[shard] = false;
+  index_busy_ = false;
   if (indexed) {
-    ++shard_next_[shard];
+    ++index_next_;
   } else {
     slot.index_failed = true;
-    shard_stuck_[shard] = true;
+    index_stuck_ = true;
   }
-  if (++slot.shards_done == indexer_.shards()) {
-    slot.state = BatchState::kIndexed;
-    caller_turn_.notify_one();
-  }
-  if (ReadyForShard(shard) != nullptr) Offer();
+  slot.state = BatchState::kIndexed;
+  caller_turn_.notify_one();
+  if (ReadyForIndex() != nullptr) Offer();
 }
 
 bool Pipeline::DoAnyTask(BatchValidator& validator) {
-  // The index first, then validation: each shard of the index takes the
-  // batches in file order, so a shard that waits holds up every batch
-  // after; validation feeds it. The front thread tokenizes the chunk it
-  // needs itself when nobody has.
-  BatchSlot* ready = nullptr;
-  size_t ready_shard = 0;
-  for (size_t shard = 0; shard < indexer_.shards(); ++shard) {
-    BatchSlot* slot = ReadyForShard(shard);
-    if (slot != nullptr && (ready == nullptr || slot->sequence < ready->sequence)) {
-      ready = slot;
-      ready_shard = shard;
-    }
-  }
-  if (ready != nullptr) {
-    IndexShard(*ready, ready_shard);
+  // The index first, then validation: the index takes the batches in file
+  // order, so while it waits it holds up every batch after; validation
+  // feeds it. The front thread tokenizes the chunk it needs itself when
+  // nobody has.
+  if (BatchSlot* ready = ReadyForIndex()) {
+    IndexSlot(*ready);
     return true;
   }
   BatchSlot* batch = nullptr;
@@ -512,13 +494,13 @@ std::optional<Verdict> Pipeline::Finish(BatchSlot& slot) {
     MutexUnlock unlocked(mutex_);
     validator.Validate(batch, batch.valid);
   }
-  // Memory that ran out in a shard of the index: alone, the caller takes up
-  // each shard's work where it stopped.
+  // Memory that ran out in the index: alone, the caller takes up its work
+  // where it stopped.
   if (slot.index_failed && !alone_) GoAlone();
   const bool alone = alone_;
   MutexUnlock unlocked(mutex_);
-  // Alone, the shards are the caller's to fill in; each takes up its work on
-  // the batch where it stands, so a shard done with it does nothing more.
+  // Alone, the index is the caller's to fill in; it takes up its work on
+  // the batch where it stands, so once done with it does nothing more.
   // Memory running out here is the verdict.
   if (alone) indexer_.Index(batch);
   return indexer_.Judge(batch).verdict;

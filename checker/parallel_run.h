@@ -22,9 +22,8 @@
 // Everything the threads work with is made by the caller before they start:
 // the rings, each helper's validator, the hand-over to the exact reader.
 // What a started thread allocates, exactly:
-//   - any thread that indexes: the growth of the index shard it works on
-//     (its blocks of rows, its table, its numbers, its list of a batch's
-//     solutions), which is most of what a passing run allocates;
+//   - any thread that indexes: the growth of the index (its blocks of rows
+//     and its table), which is most of what a passing run allocates;
 //   - any thread that validates: validation's failure path, once per
 //     validator (the table for a failing solution's exact reason).
 // Nothing else: cutting, tokenizing, storing and the exact reader work in

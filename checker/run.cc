@@ -34,13 +34,13 @@ ParallelPlan PlanFor(int threads, const RunOptions& options, size_t capacity) {
 // need, which is more than it could need on one thread. Otherwise a file
 // that fits on one thread could run out of memory on several. The index is
 // counted with small pages here; it takes large ones only where they fit
-// beside the threads too (PagesFor).
+// beside the threads too (PagesForRun).
 int FitThreads(int threads, int32_t n, int32_t s, uint64_t bytes_left, const RunOptions& options) {
   const size_t left =
       options.memory_left > 0 ? options.memory_left : MemoryLeft(options.system_root);
   if (left == SIZE_MAX) return threads;
   const size_t capacity = BatchCapacity(n, options.batch_diagonals);
-  while (threads >= 2 && MostIndexBytes(n, s, bytes_left, IndexShardsFor(threads)) +
+  while (threads >= 2 && MostIndexBytes(n, s, bytes_left) +
                                  ParallelRunBytes(n, PlanFor(threads, options, capacity)) >
                              left) {
     --threads;
@@ -48,12 +48,10 @@ int FitThreads(int threads, int32_t n, int32_t s, uint64_t bytes_left, const Run
   return threads;
 }
 
-// The pages of the index of a run on `threads` threads: a split index keeps
-// small ones (its shards fill at once, on their threads); one index asks,
-// beside the rings and stacks of the threads, if any.
+// The pages of the index of a run on `threads` threads, asked beside the
+// rings and stacks of the threads, if any.
 TableMemory::Pages PagesFor(int threads, int32_t n, int32_t s, uint64_t bytes_left,
                             const RunOptions& options, size_t capacity) {
-  if (IndexShardsFor(threads) != 1) return TableMemory::Pages::kSmall;
   const uint64_t beside =
       threads >= 2 ? ParallelRunBytes(n, PlanFor(threads, options, capacity)) : 0;
   return PagesForRun(n, s, bytes_left, options, beside);
@@ -83,9 +81,8 @@ uint64_t MostRows(int32_t n, int32_t s, uint64_t bytes_left) {
 
 }  // namespace
 
-uint64_t MostIndexBytes(int32_t n, int32_t s, uint64_t bytes_left, size_t shards,
-                        TableMemory::Pages pages) {
-  const uint64_t index = BatchIndexer::MostBytesFor(MostRows(n, s, bytes_left), n, shards, pages);
+uint64_t MostIndexBytes(int32_t n, int32_t s, uint64_t bytes_left, TableMemory::Pages pages) {
+  const uint64_t index = BatchIndexer::MostBytesFor(MostRows(n, s, bytes_left), n, pages);
   return index + index / 8 + (uint64_t{2} << 20);
 }
 
@@ -100,7 +97,7 @@ TableMemory::Pages PagesForRun(int32_t n, int32_t s, uint64_t bytes_left, const 
   const size_t left =
       options.memory_left > 0 ? options.memory_left : MemoryLeft(options.system_root);
   if (left == SIZE_MAX ||
-      MostIndexBytes(n, s, bytes_left, 1, TableMemory::Pages::kLarge) + beside <= left) {
+      MostIndexBytes(n, s, bytes_left, TableMemory::Pages::kLarge) + beside <= left) {
     return TableMemory::Pages::kLarge;
   }
   return TableMemory::Pages::kSmall;
@@ -141,7 +138,7 @@ Verdict Check(int32_t n, ByteSource& input, const RunOptions& options) {
   const int threads = input.may_wait() ? 1 : ThreadsForRun(n, s, bytes_left, options);
   const size_t capacity = BatchCapacity(n, options.batch_diagonals);
 
-  OneThreadStages stages(n, s, reader, capacity, IndexShardsFor(threads), false,
+  OneThreadStages stages(n, s, reader, capacity, false,
                          PagesFor(threads, n, s, bytes_left, options, capacity));
 
   // The first batch on this thread alone: a file that fits in it pays for
@@ -185,9 +182,9 @@ ListenedRun CheckAnswerListening(int32_t n, ByteSource& input, RunListener& list
     run.read_error_at = 0;
     return run;
   }
-  // One shard that keeps its solutions' numbers: the run goes on past
+  // An index that keeps its solutions' numbers: the run goes on past
   // solutions that the index does not take.
-  OneThreadStages stages(n, s, reader, BatchCapacity(n, RunOptions{}.batch_diagonals), 1, true,
+  OneThreadStages stages(n, s, reader, BatchCapacity(n, RunOptions{}.batch_diagonals), true,
                          PagesForRun(n, s, BytesLeft(input, reader), RunOptions{}));
   BatchIndexer::Judged judged;
   do {

@@ -87,14 +87,12 @@ int ThreadsForRun(int32_t n, int32_t s, uint64_t bytes_left, const RunOptions& o
 uint64_t LeastBytesPerSolution(int32_t n);
 
 // The most address space the index of a run can take for the rest of a
-// file, split in `shards`: grown to every solution that the announced count
-// s and the bytes left allow, with a margin for the allocator and the
-// failure path.
-uint64_t MostIndexBytes(int32_t n, int32_t s, uint64_t bytes_left, size_t shards,
+// file: grown to every solution that the announced count s and the bytes
+// left allow, with a margin for the allocator and the failure path.
+uint64_t MostIndexBytes(int32_t n, int32_t s, uint64_t bytes_left,
                         TableMemory::Pages pages = TableMemory::Pages::kSmall);
 
-// The pages that the index of a run asks for when it is one shard (on one
-// thread, or on up to kOneIndexUpTo), with n, s and bytes_left as
+// The pages that the index of a run asks for, with n, s and bytes_left as
 // ThreadsForRun takes them. Large pages make its memory grow
 // in steps of up to 2 MiB (SolutionIndex), which a tight limit may not
 // hold where small ones fit: so large pages only where the index could

@@ -11,10 +11,6 @@ size_t BatchCapacity(int32_t n, size_t diagonals) {
   return std::max<size_t>(diagonals / per_solution, 1);
 }
 
-size_t IndexShardsFor(int threads) {
-  return threads > kOneIndexUpTo ? std::min(static_cast<size_t>(threads), kMaxIndexShards) : 1;
-}
-
 SolutionBatch::SolutionBatch(int32_t n, size_t capacity)
     : per_solution(n > 1 ? static_cast<size_t>(n - 1) : 0),
       triangles(static_cast<size_t>(n)),
@@ -42,7 +38,7 @@ void BatchParser::Begin(SolutionBatch& batch) {
   batch.valid = 0;
   batch.failure.reset();
   batch.error = nullptr;
-  batch.indexed.fill(0);
+  batch.indexed = 0;
 }
 
 std::span<const diag> BatchParser::Before(const SolutionBatch& batch) const {
@@ -149,75 +145,45 @@ void BatchValidator::Validate(SolutionBatch& batch, size_t from) {
   batch.valid = i;
 }
 
-BatchIndexer::BatchIndexer(int32_t n, int32_t s, size_t shards, bool numbered,
-                           TableMemory::Pages pages)
-    : s_(s), numbered_(numbered) {
-  for (size_t i = 0; i < shards; ++i) {
-    shards_.push_back(
-        std::make_unique<Shard>(static_cast<size_t>(n), ShapeCodes::CountFor(n), pages));
-  }
-}
-
-void BatchIndexer::IndexShard(SolutionBatch& batch, size_t shard) {
-  Shard& here = *shards_[shard];
-  // The solutions in this shard. With the index in a single shard, every
-  // stored row is an accepted solution's, in order, as long as the run goes
-  // on (the rows after a solution that fails are not, but no verdict looks
-  // past that one): so row j is solution j and the shard needs no table of
-  // numbers. A run that goes on past its problems (numbered_) keeps them as
-  // a split index does. (A run on one thread has a single shard. The
-  // pipeline's "alone" is another thing: a spread run with one thread left.)
-  const bool rows_are_solutions = shards_.size() == 1 && !numbered_;
-  here.mine.clear();
-  if (!rows_are_solutions) {
-    for (size_t i = 0; i < batch.valid; ++i) {
-      if (ShardOf(batch.hashes[i]) == shard) here.mine.push_back(i);
-    }
-  }
-  const size_t count = rows_are_solutions ? batch.valid : here.mine.size();
-  auto solution = [&](size_t t) { return rows_are_solutions ? t : here.mine[t]; };
-
-  // The slot of a row a few ahead is fetched while this row is looked up.
-  constexpr size_t kAhead = 4;
-  size_t& t = batch.indexed[shard];
-  for (size_t ahead = t; ahead < std::min(count, t + kAhead); ++ahead) {
-    here.rows.Prefetch(batch.hashes[solution(ahead)]);
-  }
-  for (; t < count; ++t) {
-    if (t + kAhead < count) here.rows.Prefetch(batch.hashes[solution(t + kAhead)]);
-    const size_t i = solution(t);
-    // The room for the row's number is made before the row goes in, so that
-    // memory running out leaves the two in step.
-    if (!rows_are_solutions && here.numbers.size() == here.numbers.capacity()) {
-      here.numbers.reserve(std::max<size_t>(16, 2 * here.numbers.capacity()));
-    }
-    const uint32_t j = here.rows.FindOrAdd(batch.Row(i), batch.hashes[i]);
-    if (rows_are_solutions) {
-      batch.earlier[i] = static_cast<int32_t>(j);
-    } else if (j != 0) {
-      batch.earlier[i] = here.numbers[j - 1];
-    } else {
-      here.numbers.push_back(static_cast<int32_t>(batch.first + static_cast<int64_t>(i)));
-      batch.earlier[i] = 0;
-    }
-  }
-}
+BatchIndexer::BatchIndexer(int32_t n, int32_t s, bool numbered, TableMemory::Pages pages)
+    : s_(s),
+      numbered_(numbered),
+      rows_(static_cast<size_t>(std::max(n, 0)), ShapeCodes::CountFor(n), pages) {}
 
 void BatchIndexer::Index(SolutionBatch& batch) {
-  for (size_t shard = 0; shard < shards_.size(); ++shard) IndexShard(batch, shard);
+  // Every stored row is an accepted solution's, in order, as long as the run
+  // goes on (the rows after a solution that fails are not, but no verdict
+  // looks past that one): so row j is solution j and the index needs no
+  // table of numbers. A run that goes on past its problems keeps them.
+  const size_t count = batch.valid;
+  // The slot of a row a few ahead is fetched while this row is looked up.
+  constexpr size_t kAhead = 4;
+  size_t& t = batch.indexed;
+  for (size_t ahead = t; ahead < std::min(count, t + kAhead); ++ahead) {
+    rows_.Prefetch(batch.hashes[ahead]);
+  }
+  for (; t < count; ++t) {
+    if (t + kAhead < count) rows_.Prefetch(batch.hashes[t + kAhead]);
+    // The room for the row's number is made before the row goes in, so that
+    // memory running out leaves the two in step.
+    if (numbered_ && numbers_.size() == numbers_.capacity()) {
+      numbers_.reserve(std::max<size_t>(16, 2 * numbers_.capacity()));
+    }
+    const uint32_t j = rows_.FindOrAdd(batch.Row(t), batch.hashes[t]);
+    if (!numbered_) {
+      batch.earlier[t] = static_cast<int32_t>(j);
+    } else if (j != 0) {
+      batch.earlier[t] = numbers_[j - 1];
+    } else {
+      numbers_.push_back(static_cast<int32_t>(batch.first + static_cast<int64_t>(t)));
+      batch.earlier[t] = 0;
+    }
+  }
 }
 
-uint64_t BatchIndexer::MostBytesFor(uint64_t rows, int32_t n, size_t shards,
-                                    TableMemory::Pages pages) {
-  // Each shard's table is at most four slots a row of its own, like one
-  // table's; each holds a block partly filled, and a split index the number
-  // of each row, in a vector that may be copied as it grows.
+uint64_t BatchIndexer::MostBytesFor(uint64_t rows, int32_t n, TableMemory::Pages pages) {
   const auto row_length = static_cast<size_t>(std::max(n, 0));
-  const size_t codes = ShapeCodes::CountFor(n);
-  uint64_t bytes = SolutionIndex::MostBytesFor(rows, row_length, codes, pages) +
-                   (shards - 1) * SolutionIndex::MostBytesFor(0, row_length, codes, pages);
-  if (shards > 1) bytes += 3 * rows * sizeof(int32_t);
-  return bytes;
+  return SolutionIndex::MostBytesFor(rows, row_length, ShapeCodes::CountFor(n), pages);
 }
 
 bool BatchIndexer::Tell(const Failure& failure, int64_t last, std::span<const diag> d,
@@ -302,10 +268,10 @@ BatchIndexer::Judged BatchIndexer::JudgeFrom(const SolutionBatch& batch, size_t 
 }
 
 OneThreadStages::OneThreadStages(int32_t n, int32_t s, Reader& reader, size_t capacity,
-                                 size_t shards, bool numbered, TableMemory::Pages pages)
+                                 bool numbered, TableMemory::Pages pages)
     : parser(n, s, reader),
       codes(n, RandomHashKey()),
-      indexer(n, s, shards, numbered, pages),
+      indexer(n, s, numbered, pages),
       batch(n, capacity),
       validator(n, codes) {}
 
@@ -320,7 +286,7 @@ BatchIndexer::Judged OneThreadStages::Next(RunListener* listener) {
     // Past a solution that failed validation, which the index never took:
     // validation goes on after it, and so does the index.
     from = judged.resume;
-    batch.indexed[0] = from;
+    batch.indexed = from;
   }
 }
 

@@ -17,7 +17,6 @@
 #ifndef CHECKER_RUN_STAGES_H_
 #define CHECKER_RUN_STAGES_H_
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -66,21 +65,6 @@ class RunListener {
 // n: at least one.
 size_t BatchCapacity(int32_t n, size_t diagonals);
 
-// The most shards the index of a run is split into.
-inline constexpr size_t kMaxIndexShards = 8;
-
-// The most threads of a run whose index is one shard, taken by one thread at
-// a time. A split index costs more CPU time (each shard grows its own table
-// and blocks, on small pages) and pays it back only where one index would
-// hold up the other threads: measured on the macro benchmark's files, one
-// index was faster on 2, 3 and 4 threads, and a split one on 6 threads for
-// n = 22 only (docs/performance.md).
-inline constexpr int kOneIndexUpTo = 4;
-
-// The shards of the index for a run on `threads` threads: one up to
-// kOneIndexUpTo threads, then one per thread, up to kMaxIndexShards.
-size_t IndexShardsFor(int threads);
-
 // Consecutive solutions of a file, with what the stages found out about them.
 // Its tables are sized once; a batch is reused for one set of solutions after
 // another.
@@ -127,11 +111,10 @@ struct SolutionBatch {
   Buffer<uint16_t> codes;
   Buffer<uint64_t> hashes;
 
-  // The index's. Per shard, how many of the solutions that passed
-  // validation and fall in that shard it has looked up; for each solution
-  // looked up, the number of the earlier solution with the same shapes, or 0
-  // when it is the first.
-  std::array<size_t, kMaxIndexShards> indexed{};
+  // The index's: how many of the solutions that passed validation it has
+  // looked up; for each solution looked up, the number of the earlier
+  // solution with the same shapes, or 0 when it is the first.
+  size_t indexed = 0;
   Buffer<int32_t> earlier;
 };
 
@@ -216,39 +199,27 @@ class BatchValidator {
 };
 
 // The index of the solutions accepted so far, fed with batches in file order,
-// and the verdict it finds.
-//
-// The index is split into shards by the high bits of the row hash. Rows with
-// the same shapes have the same hash, so a solution can only be equivalent to
-// one in its own shard, and each shard can take its solutions on its own, as
-// long as it takes them in file order: a solution is then compared with every
-// earlier one that could equal it, as with one index. Different shards can
-// work on one batch at once on different threads (each growing its own
-// tables, so that the fresh memory they touch is spread too); the verdict
-// then walks the batch in file order.
+// and the verdict it finds. A run has one, which one thread at a time fills
+// (a spread run's threads take it in turns, a batch at a time): measured on
+// three to four threads, one index cost less CPU time than one split in
+// shards that threads fill at once, each growing tables of its own, and no
+// more wall time (docs/performance.md).
 class BatchIndexer {
  public:
-  // `numbered`: the index keeps the number of each row's solution even in a
-  // single shard, as a run with a listener needs, which adds to the index
-  // neither the solutions that fail nor those after them.
-  // REQUIRES: 1 <= shards <= kMaxIndexShards.
-  // `pages`: the memory the shards' indexes ask for (SolutionIndex).
-  BatchIndexer(int32_t n, int32_t s, size_t shards = 1, bool numbered = false,
-               TableMemory::Pages pages = TableMemory::Pages::kSmall);
+  // `numbered`: the index keeps the number of each row's solution, as a run
+  // with a listener needs, which adds to the index neither the solutions
+  // that fail nor those after them.
+  // `pages`: the memory the index asks for (SolutionIndex).
+  explicit BatchIndexer(int32_t n, int32_t s, bool numbered = false,
+                        TableMemory::Pages pages = TableMemory::Pages::kSmall);
 
-  size_t shards() const { return shards_.size(); }
-
-  // Looks up and adds the solutions of `batch` that passed validation and
-  // fall in `shard`, from where batch.indexed[shard] says, filling in
-  // batch.earlier for them. An exception (such as memory running out) leaves
-  // the shard as it was before the solution it came from, and
-  // batch.indexed[shard] at that solution, so that a later call takes up the
-  // work there. REQUIRES: `batch` has been validated; every earlier batch
-  // has been indexed in this shard; no other thread works on this shard
-  // meanwhile.
-  void IndexShard(SolutionBatch& batch, size_t shard);
-
-  // IndexShard for every shard, in turn.
+  // Looks up and adds the solutions of `batch` that passed validation, from
+  // where batch.indexed says, filling in batch.earlier for them. An
+  // exception (such as memory running out) leaves the index as it was
+  // before the solution it came from, and batch.indexed at that solution,
+  // so that a later call takes up the work there. REQUIRES: `batch` has
+  // been validated; every earlier batch has been indexed; no other thread
+  // works on the index meanwhile.
   void Index(SolutionBatch& batch);
 
   // What judging a batch came to.
@@ -269,7 +240,7 @@ class BatchIndexer {
     bool numbers_ended = false;
   };
 
-  // Judges the solutions of a batch indexed in every shard, in file order,
+  // Judges the solutions of an indexed batch, in file order,
   // from its solution `from` on. Without a listener the run is over at the
   // first solution that fails. With one, each problem is told to it and the
   // run goes on (see RunListener), each valid first of its class is told as
@@ -277,21 +248,12 @@ class BatchIndexer {
   // when it reaches that solution.
   Judged Judge(const SolutionBatch& batch, size_t from = 0, RunListener* listener = nullptr);
 
-  // The most address space an index of `shards` shards for task size n
-  // takes while it grows to `rows` rows (SolutionIndex::MostBytesFor for
-  // each shard, and the numbers of the rows of a split index).
-  static uint64_t MostBytesFor(uint64_t rows, int32_t n, size_t shards,
+  // The most address space the index for task size n takes while it grows
+  // to `rows` rows (SolutionIndex::MostBytesFor).
+  static uint64_t MostBytesFor(uint64_t rows, int32_t n,
                                TableMemory::Pages pages = TableMemory::Pages::kSmall);
 
  private:
-  struct Shard {
-    Shard(size_t row_length, size_t codes, TableMemory::Pages pages)
-        : rows(row_length, codes, pages) {}
-    SolutionIndex rows;
-    std::vector<int32_t> numbers;  // numbers[j - 1]: the solution that row j is (shards > 1)
-    std::vector<size_t> mine;      // scratch: the batch's solutions in this shard
-  };
-  size_t ShardOf(uint64_t hash) const { return (hash >> 56) % shards_.size(); }
   // Tells a problem: keeps the file's first as the verdict to be, and says
   // whether the run goes on (only with a listener that wants more).
   bool Tell(const Failure& failure, int64_t last, std::span<const diag> d, RunListener* listener);
@@ -305,7 +267,8 @@ class BatchIndexer {
 
   int32_t s_;
   bool numbered_;
-  std::vector<std::unique_ptr<Shard>> shards_;
+  SolutionIndex rows_;
+  std::vector<int32_t> numbers_;  // numbered_: numbers_[j - 1], the solution that row j is
   std::optional<Failure> first_problem_;
 };
 
@@ -313,10 +276,10 @@ class BatchIndexer {
 // run on one thread, the first batch of a spread run, and the rest of a
 // spread run whose threads cannot be set up.
 struct OneThreadStages {
-  // `reader` has read the count s and nothing after it. `shards`,
-  // `numbered` and `pages` as BatchIndexer takes them.
-  OneThreadStages(int32_t n, int32_t s, Reader& reader, size_t capacity, size_t shards,
-                  bool numbered, TableMemory::Pages pages = TableMemory::Pages::kSmall);
+  // `reader` has read the count s and nothing after it. `numbered` and
+  // `pages` as BatchIndexer takes them.
+  OneThreadStages(int32_t n, int32_t s, Reader& reader, size_t capacity, bool numbered,
+                  TableMemory::Pages pages = TableMemory::Pages::kSmall);
 
   // Parses, validates, indexes and judges the next batch, going on past
   // its problems with a listener. Judged::resume is always 0.

@@ -437,10 +437,9 @@ TEST(EstimateTest, EachTypeTakesWhatItsEstimateSays) {
   }
 }
 
-// The index's bound while it grows to `rows` rows, one shard or several, on
-// the rows of real solutions fed to it batch by batch as a run feeds it: at
-// least what it takes, and at most twice that (the table may have just
-// doubled).
+// The index's bound while it grows to `rows` rows, on the rows of real
+// solutions fed to it batch by batch as a run feeds it: at least what it
+// takes, and at most twice that (the table may have just doubled).
 TEST(EstimateTest, TheIndexGrowsWithinItsBound) {
   SKIP_UNLESS_ALLOCATIONS_CAN_FAIL();
   struct Case {
@@ -452,31 +451,29 @@ TEST(EstimateTest, TheIndexGrowsWithinItsBound) {
         tools::DistinctRandomTriangulations(c.n, c.rows, 11);
     ASSERT_EQ(solutions.size(), c.rows);
     const std::string text = FileOf(solutions, solutions.size());
-    for (const size_t shards : {size_t{1}, size_t{3}, kMaxIndexShards}) {
-      MemorySource source(text);
-      Reader reader(source);
-      int32_t s = 0;
-      reader.ReadInt(s);
-      BatchParser parser(c.n, s, reader);
-      const ShapeCodes codes(c.n, 7);
-      BatchValidator validator(c.n, codes);
-      SolutionBatch batch(c.n, BatchCapacity(c.n, RunOptions{}.batch_diagonals));
-      std::unique_ptr<BatchIndexer> indexer;
-      std::optional<Verdict> verdict;
-      const size_t index_bytes = PeakBytesOf([&] {
-        indexer = std::make_unique<BatchIndexer>(c.n, s, shards);
-        while (!verdict) {
-          parser.Parse(batch);
-          validator.Validate(batch);
-          indexer->Index(batch);
-          verdict = indexer->Judge(batch).verdict;
-        }
-      });
-      ASSERT_EQ(verdict->result, Verdict::Result::kPass) << "n " << c.n;
-      const uint64_t bound = BatchIndexer::MostBytesFor(c.rows, c.n, shards);
-      EXPECT_GE(bound, index_bytes) << "n " << c.n << ", " << shards << " shards";
-      EXPECT_LE(bound, 2 * index_bytes) << "n " << c.n << ", " << shards << " shards";
-    }
+    MemorySource source(text);
+    Reader reader(source);
+    int32_t s = 0;
+    reader.ReadInt(s);
+    BatchParser parser(c.n, s, reader);
+    const ShapeCodes codes(c.n, 7);
+    BatchValidator validator(c.n, codes);
+    SolutionBatch batch(c.n, BatchCapacity(c.n, RunOptions{}.batch_diagonals));
+    std::unique_ptr<BatchIndexer> indexer;
+    std::optional<Verdict> verdict;
+    const size_t index_bytes = PeakBytesOf([&] {
+      indexer = std::make_unique<BatchIndexer>(c.n, s);
+      while (!verdict) {
+        parser.Parse(batch);
+        validator.Validate(batch);
+        indexer->Index(batch);
+        verdict = indexer->Judge(batch).verdict;
+      }
+    });
+    ASSERT_EQ(verdict->result, Verdict::Result::kPass) << "n " << c.n;
+    const uint64_t bound = BatchIndexer::MostBytesFor(c.rows, c.n);
+    EXPECT_GE(bound, index_bytes) << "n " << c.n;
+    EXPECT_LE(bound, 2 * index_bytes) << "n " << c.n;
   }
 }
 

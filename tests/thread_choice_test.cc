@@ -87,8 +87,8 @@ TEST(PagesForRunTest, LargePagesWhereTheIndexReachesThemAndTheyFit) {
     SCOPED_TRACE(::testing::Message() << "n " << c.n << ", s " << c.s);
     RunOptions options = Unlimited(1);
     EXPECT_EQ(PagesForRun(c.n, c.s, c.bytes, options), Pages::kLarge);
-    const uint64_t most = MostIndexBytes(c.n, c.s, c.bytes, 1, Pages::kLarge);
-    EXPECT_GT(most, MostIndexBytes(c.n, c.s, c.bytes, 1, Pages::kSmall));
+    const uint64_t most = MostIndexBytes(c.n, c.s, c.bytes, Pages::kLarge);
+    EXPECT_GT(most, MostIndexBytes(c.n, c.s, c.bytes, Pages::kSmall));
     options.memory_left = static_cast<size_t>(most);
     EXPECT_EQ(PagesForRun(c.n, c.s, c.bytes, options), Pages::kLarge);
     options.memory_left = static_cast<size_t>(most - 1);
@@ -173,14 +173,6 @@ TEST(ThreadsForRunTest, NoThreadUnderALimitOnCpuTime) {
   ASSERT_EQ(::setrlimit(RLIMIT_CPU, &saved), 0);
   EXPECT_EQ(chosen, 1);
   EXPECT_EQ(asked, 1);
-}
-
-TEST(IndexShardsForTest, OneShardOnFewThreadsThenOnePerThreadUpToTheMost) {
-  const std::pair<int, size_t> cases[] = {{1, 1}, {2, 1}, {kOneIndexUpTo, 1},
-                                          {5, 5}, {8, 8}, {9, kMaxIndexShards}};
-  for (const auto& [threads, shards] : cases) {
-    EXPECT_EQ(IndexShardsFor(threads), shards) << threads << " threads";
-  }
 }
 
 // A file of `held` different solutions of task size 17 behind a count of
