@@ -93,14 +93,14 @@ uint64_t MostIndexBytes(int32_t n, int32_t s, uint64_t bytes_left,
                         TableMemory::Pages pages = TableMemory::Pages::kSmall);
 
 // The pages that the index of a run asks for, with n, s and bytes_left as
-// ThreadsForRun takes them. Large pages make its memory grow
-// in steps of up to 2 MiB (SolutionIndex), which a tight limit may not
-// hold where small ones fit: so large pages only where the index could
-// reach them and the memory left (options.memory_left, else MemoryLeft())
-// holds the most it could take with them, margin included, and small ones
-// otherwise; `beside` is what the run takes besides the index (the rings
-// and stacks of its threads), which the memory left must hold too. Asks the
-// system only when the file could reach large pages.
+// ThreadsForRun takes them. Large pages make its memory grow in steps of
+// up to 2 MiB (SolutionIndex), which a tight limit may not hold where small
+// ones fit: so large pages only where the index could reach them and the
+// memory left (options.memory_left, else MemoryLeft()) holds the most it
+// could take with them, margin included, and small ones otherwise;
+// `beside` is what the run takes besides the index (the rings and stacks
+// of its threads), which the memory left must hold too. Asks the system
+// only when the file could reach large pages.
 TableMemory::Pages PagesForRun(int32_t n, int32_t s, uint64_t bytes_left, const RunOptions& options,
                                uint64_t beside = 0);
 
